@@ -1,0 +1,5 @@
+#include "report/Impression.h"
+
+TQuickReportImage* QuickReportImage = nullptr;
+
+TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,5 @@
+#include "ui/Propos.h"
+
+TProposForm* ProposForm = nullptr;
+
+TProposForm::TProposForm(QWidget* parent) : QDialog(parent) {}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/conversions.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+// Chart-level settings: a plain value, so a printed copy of a chart can take them over whole.
+struct ChartSettings {
+    QString title;
+    QFont titleFont;                  // Arial 16 px bold
+    QColor titleColor = Qt::white;
+    QColor backgroundColor{77, 77, 57};
+    QFont labelsFont;                 // Arial 11 px, the point labels under the bars
+    QColor labelsColor = Qt::white;
+    int depthPercent = 12;            // 3-D depth of the bars
+    bool allowZoom = false;
+    bool allowPanning = false;
+
+    bool operator==(const ChartSettings&) const = default;
+};
+
+struct BarPoint {
+    double value = 0.0;
+    QString label;
+    QColor color;
+
+    bool operator==(const BarPoint&) const = default;
+};
+
+// One bar series with its marks: the value of each bar in a light-yellow box over it, joined to the bar by
+// a line of arrowLength pixels.
+struct BarSeries {
+    QString name;
+    bool marksVisible = true;
+    QString valueFormat = QStringLiteral("#,##0.##");
+    QColor marksBackColor{255, 255, 183};
+    int arrowLength = 20;
+    int barWidthPercent = 80;
+    QColor seriesColor{255, 128, 0};
+    std::vector<BarPoint> points;
+
+    bool operator==(const BarSeries&) const = default;
+};
+
+// A 3-D bar chart without walls, value axis, grid or legend, drawn by one routine on screen and on paper.
+class BarChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit BarChart(QWidget* parent = nullptr);
+
+    const ChartSettings& settings() const { return settings_; }
+    void setSettings(const ChartSettings& settings);
+    void setBackgroundColor(const QColor& color);
+    void setLabelsColor(const QColor& color);
+
+    const std::vector<BarSeries>& series() const { return series_; }
+    BarSeries& addSeries(const QString& name);
+
+    // On the first series: Clear removes every point; Add appends one. Both repaint the chart.
+    void Clear();
+    void Add(double value, const QString& label, const QColor& color);
+
+    // The number formatting of the marks; the window sets the user's settings once.
+    void setFormatSettings(const solvaren::FormatSettings& format);
+
+    // Called on any button press before the chart's own handling, and on wheel turns (which then go no
+    // further).
+    void setMouseDownHandler(std::function<void(QMouseEvent&)> handler);
+    void setMouseWheelHandler(std::function<void(QWheelEvent&)> handler);
+
+    // Draws a chart into rect, given in pixels at 96 dpi of the chart's own size (map it onto the device
+    // beforehand to print it larger).
+    static void Draw(QPainter& painter, const QRectF& rect, const ChartSettings& settings,
+                     const std::vector<BarSeries>& series, const solvaren::FormatSettings& format);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    ChartSettings settings_;
+    std::vector<BarSeries> series_;
+    solvaren::FormatSettings format_;
+    std::function<void(QMouseEvent&)> mouseDown_;
+    std::function<void(QWheelEvent&)> mouseWheel_;
+};

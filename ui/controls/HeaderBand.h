@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// The amber band at the top of each window. Flat fills evenly with the start colour; VerticalIn is a
+// gradient mirrored about the vertical centre line (start at the edges, end in the middle). It takes no
+// mouse input of its own: clicks and right-clicks go on to the window.
+class HeaderBand : public QWidget {
+    Q_OBJECT
+public:
+    enum class Effect { Flat, VerticalIn };
+
+    explicit HeaderBand(QWidget* parent = nullptr);
+
+    void setColors(const QColor& start, const QColor& end);
+    void setEffect(Effect effect);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor start_{255, 209, 87};
+    QColor end_{128, 0, 0};
+    Effect effect_ = Effect::Flat;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// A transparent hyperlink label. While the pointer is over it, it shows its hover look; a left click asks
+// the desktop to open its address (trimmed of blanks), through QDesktopServices, never a shell command.
+// Nothing is reported when nothing can open it.
+class LinkLabel : public QWidget {
+    Q_OBJECT
+public:
+    struct Look {
+        QString caption;
+        QFont font;
+        QColor color = Qt::white;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    };
+
+    explicit LinkLabel(QWidget* parent = nullptr);
+
+    void setNormalLook(const Look& look);
+    void setHoverLook(const Look& look);
+    void setUrl(const QString& url);
+    QString url() const { return url_; }
+
+    bool isHovered() const { return hovered_; }
+    const Look& currentLook() const { return hovered_ ? hover_ : normal_; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    Look normal_;
+    Look hover_;
+    QString url_;
+    bool hovered_ = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/conversions.h"
+
+#include <QString>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QApplication;
+class QWidget;
+
+namespace shell {
+
+// The text the system shows for the running program; also the caption of the error box.
+inline const QString ApplicationTitle = QStringLiteral("SOLVAREN Version 1.0 ");
+
+// What the platform's application object did at start: Qt's own French texts for its dialogs and edit
+// menus, the fonts the layout is drawn with, the user's number and date settings, the title and the icon.
+void InitializeApplication(QApplication& application);
+
+// The user's number and date settings, read once at start.
+const solvaren::FormatSettings& UserFormatSettings();
+void SetUserFormatSettings(const solvaren::FormatSettings& settings);
+
+// Today's local date. A fixed date can be put in its place (tests, demonstrations); nullopt restores the
+// clock.
+std::chrono::year_month_day Today();
+void SetFixedToday(std::optional<std::chrono::year_month_day> date);
+
+// The message as the error box shows it: a full stop is added when its last character sorts after it.
+QString FailureBoxText(const QString& message);
+// The default error box: the message, the application title as caption, an error icon and "OK".
+void ShowFailureBox(const QString& message);
+
+// A confirmation box: question icon, caption "Confirmation", "&Oui" (default) and "&Non" (Escape).
+// True only when the answer is Oui.
+bool Confirm(const QString& question);
+
+// Runs an event handler; a failure ends it and is shown in the error box, and the program carries on.
+void RunGuarded(const std::function<void()>& handler);
+
+} // namespace shell
