@@ -1,0 +1,139 @@
+#include "core/conversions.h"
+#include "core/failure.h"
+#include "core/metabolism.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace solvaren;
+
+namespace {
+
+MetabolicInputs Patient(PatientSex sex, int height, int weight, int age, double cap) {
+    MetabolicInputs in;
+    in.heightCm = height;
+    in.weightKg = weight;
+    in.age = age;
+    in.sex = sex;
+    in.cap = cap;
+    return in;
+}
+
+struct Example {
+    const char* name;
+    PatientSex sex;
+    int height, weight, age;
+    double cap;
+    const char* black;
+    const char* harris;
+    const char* roza;
+    const char* needBlack;
+    const char* needHarris;
+    const char* needRoza;
+};
+
+const Example Examples[] = {
+    {"man_170_65_31", PatientSex::Masculin, 170, 65, 31, 1.56, "1601,66693208208", "1601,483", "1598,609",
+     "2498,60041404804", "2498,31348", "2493,83004"},
+    {"woman_170_65_31", PatientSex::Feminin, 170, 65, 31, 1.56, "1424,19691190678", "1446,2049", "1447,234",
+     "2221,74718257458", "2256,079644", "2257,68504"},
+    {"man_170_65_47", PatientSex::Masculin, 170, 65, 47, 1.56, "1517,31764368857", "1493,403", "1491,841",
+     "2367,01552415417", "2329,70868", "2327,27196"},
+    {"man_180_80_50", PatientSex::Masculin, 180, 80, 50, 1.375, "1711,11698925625", "1729,445", "1726,657",
+     "2352,78586022735", "2377,986875", "2374,153375"},
+    {"woman_160_55_40", PatientSex::Feminin, 160, 55, 40, 1.82, "1233,64576301483", "1289,9945", "1289,911",
+     "2245,23528868699", "2347,78999", "2347,63802"},
+};
+
+class WorkedExample : public testing::TestWithParam<Example> {};
+
+} // namespace
+
+TEST_P(WorkedExample, ReproducesEveryDigit) {
+    const Example& e = GetParam();
+    MetabolicResults r;
+    ComputeMetabolicResults(Patient(e.sex, e.height, e.weight, e.age, e.cap), r);
+    const FormatSettings fr;
+    EXPECT_EQ(FloatToStr(r.black, fr), e.black);
+    EXPECT_EQ(FloatToStr(r.harris, fr), e.harris);
+    EXPECT_EQ(FloatToStr(r.roza, fr), e.roza);
+    EXPECT_EQ(FloatToStr(r.needBlack, fr), e.needBlack);
+    EXPECT_EQ(FloatToStr(r.needHarris, fr), e.needHarris);
+    EXPECT_EQ(FloatToStr(r.needRoza, fr), e.needRoza);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, WorkedExample, testing::ValuesIn(Examples),
+                         [](const testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
+
+TEST(Metabolism, ExtendedPrecisionGivesTheDigitsPlainDoublesMiss) {
+    // Plain double arithmetic gives 67.0119999999999 here.
+    MetabolicResults r;
+    ComputeMetabolicResults(Patient(PatientSex::Masculin, 30, 10, 47, 1.375), r);
+    EXPECT_EQ(FloatToStr(r.roza, {}), "48,736");
+    EXPECT_EQ(FloatToStr(r.needRoza, {}), "67,012");
+}
+
+TEST(Metabolism, AgeOneIsValid) {
+    MetabolicResults r;
+    ComputeMetabolicResults(Patient(PatientSex::Masculin, 170, 65, 1, 1.56), r);
+    EXPECT_EQ(FloatToStr(r.black, {}), "2502,9330296257");
+}
+
+TEST(Metabolism, NeedsAreFormedFromTheStoredDoubles) {
+    MetabolicResults r;
+    ComputeMetabolicResults(Patient(PatientSex::Feminin, 160, 55, 40, 1.82), r);
+    const long double product = static_cast<long double>(r.black) * static_cast<long double>(1.82);
+    EXPECT_EQ(r.needBlack, static_cast<double>(product));
+}
+
+TEST(Metabolism, AgeZeroOrBelowFailsAndKeepsThePreviousResults) {
+    struct Case {
+        int age;
+        const char* message;
+    };
+    for (const Case c : {Case{0, "Division par zéro en virgule flottante"},
+                         Case{-1, "Opération en virgule flottante incorrecte"},
+                         Case{-120, "Opération en virgule flottante incorrecte"}}) {
+        MetabolicResults r{1, 2, 3, 4, 5, 6};
+        try {
+            ComputeMetabolicResults(Patient(PatientSex::Feminin, 170, 65, c.age, 1.56), r);
+            ADD_FAILURE() << "age " << c.age << " was accepted";
+        } catch (const Failure& failure) {
+            EXPECT_STREQ(failure.what(), c.message) << "age " << c.age;
+        }
+        EXPECT_EQ(r, (MetabolicResults{1, 2, 3, 4, 5, 6})) << "age " << c.age;
+    }
+}
+
+TEST(Metabolism, UnknownSexLeavesTheResultsAsTheyWere) {
+    MetabolicInputs in = Patient(PatientSex::Masculin, 170, 65, 31, 1.56);
+    in.sex.reset();
+    MetabolicResults zero;
+    ComputeMetabolicResults(in, zero);
+    EXPECT_EQ(zero, MetabolicResults{});
+    MetabolicResults kept{7, 8, 9, 10, 11, 12};
+    ComputeMetabolicResults(in, kept);
+    EXPECT_EQ(kept, (MetabolicResults{7, 8, 9, 10, 11, 12}));
+}
+
+TEST(Metabolism, VeryHighAgeGivesNegativeLinearResults) {
+    MetabolicResults r;
+    ComputeMetabolicResults(Patient(PatientSex::Masculin, 170, 65, 400, 1.56), r);
+    EXPECT_LT(r.harris, 0.0);
+    EXPECT_LT(r.roza, 0.0);
+    EXPECT_GT(r.black, 0.0);
+}
+
+TEST(Power, FollowsItsCases) {
+    EXPECT_EQ(Power(0.0L, 0.0L), 1.0L);
+    EXPECT_EQ(Power(-3.0L, 0.0L), 1.0L);
+    EXPECT_EQ(Power(0.0L, 0.48L), 0.0L);
+    EXPECT_EQ(Power(-2.0L, 3.0L), -8.0L);
+    EXPECT_EQ(Power(2.0L, -2.0L), 0.25L);
+    EXPECT_EQ(Power(1.7L, 0.5L), std::exp(0.5L * std::log(1.7L)));
+    EXPECT_THROW(Power(0.0L, -0.13L), Failure);
+    EXPECT_THROW(Power(0.0L, -2.0L), Failure);
+    EXPECT_THROW(Power(-1.0L, 0.5L), Failure);
+}
