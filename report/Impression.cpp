@@ -1,5 +1,392 @@
 #include "report/Impression.h"
 
+#include "core/failure.h"
+#include "ui/programme.h"
+#include "ui/shell.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#ifdef SOLVAREN_HAVE_CUPS
+// Qt's print engine hands the document to CUPS but drops its answer; the library keeps the status of its
+// last request, which tells whether the job was created.
+extern "C" int cupsLastError(void);
+extern "C" const char* cupsLastErrorString(void);
+#endif
+
 TQuickReportImage* QuickReportImage = nullptr;
 
-TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {}
+namespace report {
+
+int ToLayoutPixels(double millimetres) { return static_cast<int>(std::lround(millimetres / MillimetresPerPixel)); }
+
+namespace {
+
+bool EndsWord(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('\n'); }
+
+QString WithoutLineBreak(QString word) {
+    while (word.endsWith(QLatin1Char('\n')) || word.endsWith(QLatin1Char('\r')))
+        word.chop(1);
+    return word;
+}
+
+} // namespace
+
+QStringList BreakTextLines(const QString& text, const QFontMetrics& metrics, int boxWidth) {
+    const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line) + 1 <= boxWidth; };
+    QStringList lines;
+    QString line;
+    bool lineOpen = false;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !EndsWord(text[end]))
+            ++end;
+        if (end < text.size())
+            ++end;
+        const QString word = text.mid(start, end - start);
+        start = end;
+        const bool breaksLine = word.endsWith(QLatin1Char('\n'));
+        const QString printed = WithoutLineBreak(word);
+
+        if (fits(line + printed)) {
+            line += printed;
+            lineOpen = true;
+        } else {
+            if (lineOpen)
+                lines.append(line);
+            line.clear();
+            lineOpen = false;
+            if (fits(printed)) {
+                line = printed;
+                lineOpen = true;
+            } else {
+                QString cut;
+                for (const QChar c : printed) {
+                    if (!fits(cut + c))
+                        break;
+                    cut += c;
+                }
+                lines.append(cut);
+                continue;
+            }
+        }
+        if (breaksLine) {
+            lines.append(line);
+            line.clear();
+            lineOpen = false;
+        }
+    }
+    if (lineOpen)
+        lines.append(line);
+    return lines;
+}
+
+} // namespace report
+
+namespace {
+
+using report::MillimetresPerPixel;
+using report::ToLayoutPixels;
+using Kind = ReportElement::Kind;
+using Style = ReportElement::TextStyle;
+
+// Colours as the template stores them: red in the low byte, then green, then blue.
+QColor ColorFromNumber(std::uint32_t number) {
+    return QColor(static_cast<int>(number & 0xFFu), static_cast<int>((number >> 8) & 0xFFu),
+                  static_cast<int>((number >> 16) & 0xFFu));
+}
+
+const QColor ChartWindowColor = ColorFromNumber(3755341);
+
+constexpr Style StaticText{12, false, Qt::AlignLeft};
+constexpr Style Heading{12, true, Qt::AlignLeft};
+constexpr Style ValueField{12, true, Qt::AlignRight};
+constexpr Style Unit{12, true, Qt::AlignRight};
+constexpr Style Footer{12, false, Qt::AlignHCenter};
+constexpr Style Title{18, false, Qt::AlignHCenter};
+
+double DotsPerMillimetreX(const QPaintDevice& device) {
+    if (device.devType() == QInternal::Image)
+        return static_cast<const QImage&>(device).dotsPerMeterX() / 1000.0;
+    return device.logicalDpiX() / 25.4;
+}
+
+double DotsPerMillimetreY(const QPaintDevice& device) {
+    if (device.devType() == QInternal::Image)
+        return static_cast<const QImage&>(device).dotsPerMeterY() / 1000.0;
+    return device.logicalDpiY() / 25.4;
+}
+
+void DrawTextElement(QPainter& painter, const ReportElement& element) {
+    const QRectF& box = element.box();
+    painter.fillRect(box, Qt::white);
+
+    const QFont font = element.font();
+    const QFontMetrics screen(font);
+    const QStringList lines = report::BreakTextLines(element.caption(), screen, ToLayoutPixels(box.width()));
+    const int boxHeight = ToLayoutPixels(box.height());
+
+    painter.save();
+    painter.translate(box.topLeft());
+    painter.scale(MillimetresPerPixel, MillimetresPerPixel);
+    painter.setFont(font);
+    painter.setPen(element.color());
+    const QFontMetricsF device(font, painter.device());
+    const double width = box.width() / MillimetresPerPixel;
+    const Qt::Alignment alignment = element.style().alignment;
+    for (int i = 0; i < lines.size() && (i + 1) * screen.height() <= boxHeight; ++i) {
+        // Positioned by hand: Qt's own alignment would leave trailing blanks out of the line's width.
+        const double lineWidth = device.horizontalAdvance(lines[i]);
+        double x = 0.0;
+        if (alignment & Qt::AlignRight)
+            x = width - lineWidth;
+        else if (alignment & Qt::AlignHCenter)
+            x = (width - lineWidth) / 2.0;
+        painter.drawText(QPointF(x, i * screen.height() + screen.ascent()), lines[i]);
+    }
+    painter.restore();
+}
+
+void DrawPicture(QPainter& painter, const ReportElement& element) {
+    const QImage picture(element.picture());
+    if (picture.isNull())
+        return;
+    painter.save();
+    painter.setClipRect(element.box(), Qt::IntersectClip);
+    painter.drawImage(QRectF(element.box().topLeft(),
+                             QSizeF(picture.width() * MillimetresPerPixel, picture.height() * MillimetresPerPixel)),
+                      picture);
+    painter.restore();
+}
+
+void DrawChartArea(QPainter& painter, const ReportChartArea& area) {
+    const QRectF& box = area.box();
+    const QSizeF chartSize(ToLayoutPixels(box.width()), ToLayoutPixels(box.height()));
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / chartSize.width(), box.height() / chartSize.height());
+    BarChart::Draw(painter, QRectF(QPointF(0.0, 0.0), chartSize), area.chart().settings, area.chart().series,
+                   shell::UserFormatSettings());
+    painter.restore();
+}
+
+} // namespace
+
+ReportElement::ReportElement(Kind kind, QString name, const QRectF& box, QString text, TextStyle style, QColor color,
+                             QString picture)
+    : kind_(kind), name_(std::move(name)), box_(box), text_(std::move(text)), style_(style), color_(color),
+      picture_(std::move(picture)) {}
+
+QFont ReportElement::font() const {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(style_.pointSize * 96 / 72);
+    font.setBold(style_.bold);
+    return font;
+}
+
+ReportChartArea::ReportChartArea(QString name, const QRectF& box, QString chartName)
+    : ReportElement(Kind::ChartArea, std::move(name), box) {
+    chart_.name = std::move(chartName);
+    chart_.series.emplace_back().name = QStringLiteral("Series1");
+}
+
+TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
+    const auto text = [this](const char* name, const QRectF& box, const QString& caption, Style style) {
+        return add(std::make_unique<ReportElement>(Kind::Text, QString::fromLatin1(name), box, caption, style));
+    };
+    const auto strip = [this](const char* name, const QRectF& box, std::uint32_t color) {
+        add(std::make_unique<ReportElement>(Kind::FilledRectangle, QString::fromLatin1(name), box, QString(),
+                                            Style{}, ColorFromNumber(color)));
+    };
+    const auto chartArea = [this](const char* name, const QRectF& box, const char* chartName) {
+        return static_cast<ReportChartArea*>(add(std::make_unique<ReportChartArea>(
+            QString::fromLatin1(name), box, QString::fromLatin1(chartName))));
+    };
+    const QString placeholder = QStringLiteral("Nom");
+
+    text("QRLabel14", {35.98, 44.19, 53.18, 5.03}, QStringLiteral("Nom"), StaticText);
+    text("QRLabel15", {35.98, 50.54, 53.18, 5.03}, QStringLiteral("Prénom"), StaticText);
+    text("QRLabel16", {35.98, 56.89, 53.18, 5.03}, QStringLiteral("Date de naissance"), StaticText);
+    text("QRLabel22", {35.98, 207.17, 72.23, 5.03}, QStringLiteral("Formule de HARRIS et BENEDICT"), StaticText);
+    text("QRLabel23", {35.98, 213.52, 65.35, 5.03}, QStringLiteral("Formule de ROZA et SHIZGAL"), StaticText);
+    QRLabel2 = text("QRLabel2", {114.30, 44.19, 53.18, 5.29}, placeholder, ValueField);
+    QRLabel3 = text("QRLabel3", {114.30, 50.54, 53.18, 5.29}, placeholder, ValueField);
+    QRLabel4 = text("QRLabel4", {114.30, 56.89, 53.18, 5.29}, placeholder, ValueField);
+    QRLabel8 = text("QRLabel8", {131.23, 200.82, 23.55, 5.29}, placeholder, ValueField);
+    text("QRLabel9", {35.98, 226.22, 53.18, 5.03}, QStringLiteral("Formule de BLACK"), StaticText);
+    QRLabel10 = text("QRLabel10", {131.23, 207.17, 23.55, 5.29}, placeholder, ValueField);
+    QRLabel12 = text("QRLabel12", {131.23, 213.52, 23.55, 5.29}, placeholder, ValueField);
+    QRLabel18 = text("QRLabel18", {131.23, 226.22, 23.55, 5.29}, placeholder, ValueField);
+    QRChart1 = chartArea("QRChart1", {35.72, 93.93, 63.76, 99.75}, "QRDBChart1");
+    text("QRLabel27", {35.98, 200.82, 53.18, 5.03}, QStringLiteral("Formule de Black"), StaticText);
+    text("QRLabel17", {35.98, 63.24, 53.18, 5.03}, QStringLiteral("Date de l' examen"), StaticText);
+    QRLabel5 = text("QRLabel5", {114.30, 63.24, 53.18, 5.29}, placeholder, ValueField);
+    text("QRLabel29", {158.75, 207.17, 8.73, 5.29}, QStringLiteral("kcal"), Unit);
+    text("QRLabel30", {158.75, 213.52, 8.73, 5.29}, QStringLiteral("kcal"), Unit);
+    text("QRLabel31", {156.63, 226.22, 10.85, 5.29}, QStringLiteral("kcal/j"), Unit);
+    text("QRLabel11", {14.82, 264.32, 173.83, 5.03}, QStringLiteral("Logiciel développé par le Docteur VELDRANE"),
+         Footer);
+    text("QRLabel26", {14.82, 27.25, 173.83, 7.41}, QStringLiteral("Calcul du métabolisme de base"), Title);
+    QRLabel6 = text("QRLabel6", {131.23, 232.57, 23.55, 5.29}, placeholder, ValueField);
+    add(std::make_unique<ReportElement>(Kind::Picture, QStringLiteral("QRImage2"), QRectF(40.22, 4.23, 123.03, 23.55),
+                                        QString(), Style{}, Qt::black, QStringLiteral(":/art/report-logo.jpg")));
+    strip("QRLabel20", {0.26, 0.00, 13.23, 40.48}, 5755391);
+    strip("QRLabel24", {0.26, 42.33, 13.23, 235.21}, 3755341);
+    text("QRLabel25", {35.98, 195.26, 53.18, 5.29}, QStringLiteral("Métabolisme de base"), Heading);
+    text("QRLabel32", {35.98, 232.57, 72.23, 5.03}, QStringLiteral("Formule de HARRIS et BENEDICT"), StaticText);
+    text("QRLabel35", {158.75, 200.82, 8.73, 5.29}, QStringLiteral("kcal"), Unit);
+    text("QRLabel28", {156.63, 232.57, 10.85, 5.29}, QStringLiteral("kcal/j"), Unit);
+    text("QRLabel36", {35.98, 69.59, 53.18, 5.03}, QStringLiteral("Sexe du sujet"), StaticText);
+    text("QRLabel38", {35.98, 75.94, 53.18, 5.03}, QStringLiteral("Taille"), StaticText);
+    text("QRLabel39", {35.98, 82.29, 53.18, 5.03}, QStringLiteral("Poids corporel"), StaticText);
+    QRLabel40 = text("QRLabel40", {114.30, 69.59, 53.18, 5.29}, placeholder, ValueField);
+    QRLabel42 = text("QRLabel42", {120.65, 75.94, 38.36, 5.29}, placeholder, ValueField);
+    QRLabel43 = text("QRLabel43", {120.65, 82.29, 38.36, 5.29}, placeholder, ValueField);
+    text("QRLabel19", {160.87, 75.94, 6.61, 5.29}, QStringLiteral("cm"), Unit);
+    text("QRLabel33", {160.87, 82.29, 6.61, 5.29}, QStringLiteral("kg"), Unit);
+    QRChart2 = chartArea("QRChart2", {103.72, 93.93, 63.76, 99.75}, "QRDBChart2");
+    text("QRLabel7", {35.98, 220.66, 72.23, 5.29}, QStringLiteral("Besoins énergétiques journaliers"), Heading);
+    text("QRLabel34", {35.98, 238.92, 59.53, 5.03}, QStringLiteral("Formule de ROZA et SHIZGAL"), StaticText);
+    QRLabel37 = text("QRLabel37", {131.23, 238.92, 23.55, 5.29}, placeholder, ValueField);
+    text("QRLabel41", {156.63, 238.92, 10.85, 5.29}, QStringLiteral("kcal/j"), Unit);
+    text("QRLabel44", {35.98, 88.64, 53.18, 5.03}, QStringLiteral("Niveau d' activité physique"), StaticText);
+    QRLabel45 = text("QRLabel45", {127.00, 88.64, 40.48, 5.29}, QString(), ValueField);
+    text("QRLabel46", {14.82, 33.60, 173.83, 7.41}, QStringLiteral("et des besoins énergétiques journaliers"), Title);
+
+    QRDBChart1 = &QRChart1->chart();
+    QRDBChart2 = &QRChart2->chart();
+}
+
+TQuickReportImage::~TQuickReportImage() = default;
+
+ReportElement* TQuickReportImage::add(std::unique_ptr<ReportElement> element) {
+    elements_.push_back(std::move(element));
+    return elements_.back().get();
+}
+
+const ReportElement* TQuickReportImage::element(const QString& name) const {
+    for (const auto& element : elements_) {
+        if (element->name() == name)
+            return element.get();
+    }
+    return nullptr;
+}
+
+QPageLayout TQuickReportImage::PageLayout() {
+    QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10.0, 10.0, 10.0, 10.0),
+                       QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
+void TQuickReportImage::DrawPage(QPainter& painter) const {
+    painter.save();
+    painter.scale(DotsPerMillimetreX(*painter.device()), DotsPerMillimetreY(*painter.device()));
+    painter.translate(report::Margin, report::Margin);
+    drawBand(painter);
+    painter.restore();
+}
+
+void TQuickReportImage::drawBand(QPainter& painter) const {
+    painter.fillRect(QRectF(0.0, 0.0, report::BandWidth, report::BandHeight), Qt::white);
+    for (const auto& element : elements_) {
+        switch (element->kind()) {
+        case Kind::Text:
+            DrawTextElement(painter, *element);
+            break;
+        case Kind::FilledRectangle:
+            painter.fillRect(element->box(), element->color());
+            break;
+        case Kind::Picture:
+            DrawPicture(painter, *element);
+            break;
+        case Kind::ChartArea:
+            DrawChartArea(painter, static_cast<const ReportChartArea&>(*element));
+            break;
+        }
+    }
+}
+
+void TQuickReportImage::RunPage(QPainter& painter) {
+    bool moreData = true;
+    QuickRepNeedData(moreData);
+    QCoreApplication::processEvents();
+    while (moreData) {
+        DrawPage(painter);
+        QCoreApplication::processEvents();
+        moreData = false;
+        QuickRepNeedData(moreData);
+    }
+}
+
+void TQuickReportImage::Print() {
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    // A printer built from a null QPrinterInfo would quietly pick some other printer.
+    if (printerInfo.isNull())
+        throw solvaren::Failure("Aucune imprimante n'est disponible : rien n'a été imprimé");
+
+    QPrinter printer(printerInfo, QPrinter::HighResolution);
+    printer.setDocName(ReportTitle);
+    printer.setPageLayout(PageLayout());
+    printer.setFullPage(true);
+    printer.setCopyCount(1);
+    printer.setDuplex(QPrinter::DuplexNone);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPaperSource(QPrinter::Auto);
+    QCoreApplication::processEvents();
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw solvaren::Failure(QStringLiteral("L'impression a échoué : l'imprimante %1 n'a pas pu ouvrir le document")
+                                    .arg(printerInfo.printerName())
+                                    .toStdString());
+    RunPage(painter);
+    const bool handedOver = painter.end();
+    QCoreApplication::processEvents();
+    if (!handedOver || printer.printerState() == QPrinter::Error)
+        throw solvaren::Failure(QStringLiteral("L'impression a échoué : le document n'a pas pu être remis à "
+                                               "l'imprimante %1")
+                                    .arg(printerInfo.printerName())
+                                    .toStdString());
+#ifdef SOLVAREN_HAVE_CUPS
+    constexpr int LastSuccessfulStatus = 0x0002;
+    if (cupsLastError() > LastSuccessfulStatus)
+        throw solvaren::Failure(std::string("L'impression a échoué : ") + cupsLastErrorString());
+#endif
+}
+
+void TQuickReportImage::QuickRepNeedData([[maybe_unused]] bool& MoreData) {
+    // Without a main window (the page printed on its own) the charts keep their last copies.
+    if (programform == nullptr)
+        return;
+    const auto copyInPrintColours = [this](BarChart* source, ReportChartArea& area) {
+        if (source == nullptr)
+            return;
+        source->setBackgroundColor(Qt::white);
+        source->setLabelsColor(Qt::black);
+        CopyChartToReport(*source, area);
+        source->setBackgroundColor(ChartWindowColor);
+        source->setLabelsColor(Qt::white);
+    };
+    copyInPrintColours(programform->Chart1, *QRChart1);
+    copyInPrintColours(programform->Chart2, *QRChart2);
+}
+
+void TQuickReportImage::CopyChartToReport(BarChart& source, ReportChartArea& area) {
+    ReportChart& target = area.chart();
+    target.series.clear();
+    target.settings = source.settings();
+    target.series = source.series();
+}

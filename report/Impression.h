@@ -1,12 +1,169 @@
 #pragma once
 
+#include "ui/controls/BarChart.h"
+
+#include <QColor>
+#include <QFont>
 #include <QObject>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QFontMetrics;
+class QPainter;
+
+namespace report {
+
+// The page is laid out in millimetres; its texts were fitted on the 96-dpi pixel grid of the screen.
+inline constexpr double MillimetresPerPixel = 0.264583;
+inline constexpr double SheetWidth = 210.0;
+inline constexpr double SheetHeight = 297.0;
+inline constexpr double Margin = 10.0;
+inline constexpr double BandWidth = 189.97;
+inline constexpr double BandHeight = 286.28;
+
+// A length of the layout in whole pixels of the 96-dpi grid.
+int ToLayoutPixels(double millimetres);
+
+// The lines a text element prints. The text is cut into words, each ending after a blank, a hyphen or a line
+// break; words join the current line while it stays within boxWidth pixels (its measured width plus one
+// pixel), a word that does not fit starts a new line, and a word wider than the whole box keeps only its
+// leading characters that fit, the words after it starting a new line. Line breaks are not part of the
+// lines returned.
+QStringList BreakTextLines(const QString& text, const QFontMetrics& metrics, int boxWidth);
+
+} // namespace report
+
+// A chart as the page holds it: the settings and series copied from a main-window chart.
+struct ReportChart {
+    QString name;
+    ChartSettings settings;
+    std::vector<BarSeries> series;
+};
+
+// How a text element prints: Arial at pointSize, bold or regular, aligned within its box.
+struct ReportTextStyle {
+    int pointSize = 12;
+    bool bold = false;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+// One element of the page template: where it lies on the band and what it prints.
+class ReportElement {
+public:
+    enum class Kind { Text, FilledRectangle, Picture, ChartArea };
+
+    using TextStyle = ReportTextStyle;
+
+    // box: left, top, width, height in millimetres from the band's top-left corner.
+    ReportElement(Kind kind, QString name, const QRectF& box, QString text = {}, TextStyle style = {},
+                  QColor color = Qt::black, QString picture = {});
+    virtual ~ReportElement() = default;
+    ReportElement(const ReportElement&) = delete;
+    ReportElement& operator=(const ReportElement&) = delete;
+
+    Kind kind() const { return kind_; }
+    const QString& name() const { return name_; }
+    const QRectF& box() const { return box_; }
+
+    QString caption() const { return text_; }
+    void setCaption(const QString& text) { text_ = text; }
+
+    const TextStyle& style() const { return style_; }
+    // The element's font at its size on the 96-dpi screen (12 pt is 16 px), as its text is measured.
+    QFont font() const;
+    // The text colour, or the fill of a filled rectangle.
+    const QColor& color() const { return color_; }
+    // The resource the picture is read from.
+    const QString& picture() const { return picture_; }
+
+private:
+    Kind kind_;
+    QString name_;
+    QRectF box_;
+    QString text_;
+    TextStyle style_;
+    QColor color_;
+    QString picture_;
+};
+
+// A chart area: hosts one chart, drawn scaled to the area's box.
+class ReportChartArea final : public ReportElement {
+public:
+    ReportChartArea(QString name, const QRectF& box, QString chartName);
+
+    ReportChart& chart() { return chart_; }
+    const ReportChart& chart() const { return chart_; }
+
+private:
+    ReportChart chart_;
+};
 
 // The one-page A4 report, never shown on screen, printed on the default printer.
 class TQuickReportImage : public QObject {
     Q_OBJECT
 public:
     explicit TQuickReportImage(QObject* parent = nullptr);
+    ~TQuickReportImage() override;
+
+    // Becomes the print job's document name in the system's print queue.
+    static inline const QString ReportTitle = QStringLiteral(" Aperçu avant impression");
+
+    // A4 portrait, 10 mm margins. The band is taller than the space between the margins, so the page is
+    // drawn in full-page mode, the band placed at the margins by the drawing itself.
+    static QPageLayout PageLayout();
+
+    // The template's elements in drawing order, each drawn over those before it.
+    const std::vector<std::unique_ptr<ReportElement>>& elements() const { return elements_; }
+    const ReportElement* element(const QString& name) const;
+
+    // Draws the page with painter on its device, whose origin must be the sheet's top-left corner: one
+    // logical unit is made one millimetre of the sheet from the device's resolution.
+    void DrawPage(QPainter& painter) const;
+
+    // A print run on an open painter: need-data before the band, the band, need-data after it.
+    void RunPage(QPainter& painter);
+
+    // Prints the page on the system's default printer, without dialog, preview or progress window.
+    // Throws solvaren::Failure when there is no printer or the printing system fails.
+    void Print();
+
+    // Need-data handler: copies both main-window charts into the page in print colours. MoreData is left
+    // as preset, so every run prints the band exactly once.
+    void QuickRepNeedData(bool& MoreData);
+    // Replaces the settings and series of the chart hosted by area with those of source.
+    void CopyChartToReport(BarChart& source, ReportChartArea& area);
+
+    // The value fields, filled by the print command before every run.
+    ReportElement* QRLabel2 = nullptr;
+    ReportElement* QRLabel3 = nullptr;
+    ReportElement* QRLabel4 = nullptr;
+    ReportElement* QRLabel5 = nullptr;
+    ReportElement* QRLabel40 = nullptr;
+    ReportElement* QRLabel42 = nullptr;
+    ReportElement* QRLabel43 = nullptr;
+    ReportElement* QRLabel45 = nullptr;
+    ReportElement* QRLabel8 = nullptr;
+    ReportElement* QRLabel10 = nullptr;
+    ReportElement* QRLabel12 = nullptr;
+    ReportElement* QRLabel18 = nullptr;
+    ReportElement* QRLabel6 = nullptr;
+    ReportElement* QRLabel37 = nullptr;
+
+    ReportChartArea* QRChart1 = nullptr;
+    ReportChartArea* QRChart2 = nullptr;
+    ReportChart* QRDBChart1 = nullptr;
+    ReportChart* QRDBChart2 = nullptr;
+
+private:
+    ReportElement* add(std::unique_ptr<ReportElement> element);
+    void drawBand(QPainter& painter) const;
+
+    std::vector<std::unique_ptr<ReportElement>> elements_;
 };
 
 extern TQuickReportImage* QuickReportImage;

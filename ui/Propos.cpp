@@ -1,5 +1,216 @@
 #include "ui/Propos.h"
 
+#include "ui/controls/HeaderBand.h"
+#include "ui/controls/LinkLabel.h"
+#include "ui/controls/PictureBox.h"
+#include "ui/controls/TextFader.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
 TProposForm* ProposForm = nullptr;
 
-TProposForm::TProposForm(QWidget* parent) : QDialog(parent) {}
+namespace {
+
+const QColor WindowColour(140, 132, 104);
+const QColor Amber(255, 209, 87);
+const QColor PaleYellow(255, 248, 179);
+
+const QString Profession = QStringLiteral("Médecin nutritionniste");
+// Each fits the fading line's 349 pixels on one line.
+const QStringList Diplomas = {
+    QStringLiteral("Docteur en médecine, Faculté de médecine"),
+    QStringLiteral("Diplôme universitaire de nutrition clinique"),
+    QStringLiteral("Diplôme universitaire de diététique et nutrition humaine"),
+    QStringLiteral("Capacité de médecine du sport"),
+    QStringLiteral("Attestation d'études universitaires de nutrition du sportif"),
+    QStringLiteral("Diplôme interuniversitaire de prise en charge de l'obésité"),
+    QStringLiteral("Certificat d'études spéciales d'endocrinologie"),
+    QStringLiteral("Diplôme universitaire d'éducation thérapeutique du patient"),
+    QStringLiteral("Ancien attaché des hôpitaux, service d'endocrinologie"),
+};
+const QString WebAddress = QStringLiteral("https://www.veldrane.example.org");
+// Shown without its scheme, which would not fit the link's 206 pixels.
+const QString WebCaption = QStringLiteral("www.veldrane.example.org");
+const QString MailAddress = QStringLiteral("docteur.veldrane@example.org");
+
+QFont Arial(int pixels, bool bold = false, bool underline = false) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+struct LabelRow {
+    QLabel* TProposForm::*field;
+    const char* name;
+    QRect box;
+    QString text;
+    QFont font;
+    QColor colour;
+    Qt::Alignment alignment;
+    bool sizedToText;
+};
+
+} // namespace
+
+TProposForm::TProposForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setWindowTitle(QStringLiteral(" A propos"));
+    setFixedSize(401, 236);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, WindowColour);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    // Creation order is stacking order: the disc lies beneath the texts and the fading line.
+    createHeader();
+    createDisc();
+    createCredits();
+    createFadingLine();
+    createLinks();
+}
+
+void TProposForm::createHeader() {
+    // Wider than the window on both sides, so the band reaches its edges; the window clips the overhang.
+    GradPan1 = new HeaderBand(this);
+    GradPan1->setObjectName(QStringLiteral("GradPan1"));
+    GradPan1->setGeometry(-6, 0, 414, 64);
+    GradPan1->setEffect(HeaderBand::Effect::VerticalIn);
+    GradPan1->setColors(Amber, Amber);
+
+    Image1 = new PictureBox(QStringLiteral(":/art/logo-306x45.svg"), GradPan1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(54, 10, 306, 45);
+}
+
+void TProposForm::createDisc() {
+    Image2 = new PictureBox(QStringLiteral(":/art/disc-propos.svg"), this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(148, 72, 105, 105);
+}
+
+void TProposForm::createCredits() {
+    const QColor white(Qt::white);
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
+    const LabelRow rows[] = {
+        {&TProposForm::Label6,
+         "Label6",
+         {55, 72, 289, 22},
+         QStringLiteral("Logiciel développé par le"),
+         Arial(16, true),
+         white,
+         centred,
+         false},
+        {&TProposForm::Label5,
+         "Label5",
+         {56, 100, 289, 22},
+         QStringLiteral("Docteur VELDRANE"),
+         Arial(21),
+         PaleYellow,
+         centred,
+         false},
+        {&TProposForm::Label2, "Label2", {56, 124, 289, 22}, Profession, Arial(16), white, centred, false},
+        {&TProposForm::Label4,
+         "Label4",
+         {60, 184, 77, 19},
+         QStringLiteral("Site Web :"),
+         Arial(16, true),
+         white,
+         left,
+         true},
+        {&TProposForm::Label1,
+         "Label1",
+         {74, 204, 56, 19},
+         QStringLiteral("E mail :"),
+         Arial(16, true),
+         white,
+         left,
+         true},
+    };
+    for (const LabelRow& row : rows) {
+        auto* label = new QLabel(row.text, this);
+        label->setObjectName(QLatin1String(row.name));
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(row.font);
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, row.colour);
+        label->setPalette(colours);
+        label->setAlignment(row.alignment);
+        label->setGeometry(row.box);
+        if (row.sizedToText)
+            label->adjustSize();
+        this->*row.field = label;
+    }
+}
+
+void TProposForm::createFadingLine() {
+    TextFader1 = new TextFader(this);
+    TextFader1->setObjectName(QStringLiteral("TextFader1"));
+    TextFader1->setGeometry(26, 152, 349, 25);
+    TextFader1->setFont(Arial(13));
+    QPalette colours = TextFader1->palette();
+    colours.setColor(QPalette::WindowText, Qt::white);
+    TextFader1->setPalette(colours);
+    TextFader1->setLines(Diplomas);
+    TextFader1->setLineDelay(1250);
+    TextFader1->setFadeDelay(30);
+    TextFader1->setFadeStep(4);
+    TextFader1->setRepeatCount(0);
+    TextFader1->setBackdrop([this](QPainter& painter) { paintUnderFadingLine(painter); });
+}
+
+void TProposForm::paintUnderFadingLine(QPainter& painter) const {
+    if (Image2->isHidden())
+        return;
+    const QRect line = TextFader1->geometry();
+    const QRect under = Image2->geometry().intersected(line);
+    if (under.isEmpty())
+        return;
+    Image2->render(&painter, under.topLeft() - line.topLeft(), QRegion(under.translated(-Image2->pos())),
+                   QWidget::RenderFlags());
+}
+
+void TProposForm::createLinks() {
+    const auto link = [this](const char* name, const QRect& box, const QString& caption, const QString& url,
+                             Qt::Alignment alignment) {
+        auto* label = new LinkLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setGeometry(box);
+        label->setNormalLook({caption, Arial(16), Qt::white, alignment});
+        label->setHoverLook({caption, Arial(16, false, true), Amber, alignment});
+        label->setUrl(url);
+        return label;
+    };
+    AsUrlLabel3 =
+        link("AsUrlLabel3", {143, 184, 206, 18}, WebCaption, WebAddress, Qt::AlignLeft | Qt::AlignTop);
+    AsUrlLabel2 = link("AsUrlLabel2", {135, 204, 200, 18}, MailAddress,
+                       QStringLiteral("mailto:") + MailAddress, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TProposForm::PopupMenu1Popup() {
+    close();
+}
+
+void TProposForm::showEvent(QShowEvent* event) {
+    if (const QScreen* display = screen()) {
+        const QRect area = display->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    QDialog::showEvent(event);
+}
+
+// Every element leaves right-clicks to the window, so one handler serves them all; the menu has no items
+// and is never shown.
+void TProposForm::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    PopupMenu1Popup();
+}
+
+// QDialog would close on Escape; here keys do nothing.
+void TProposForm::keyPressEvent(QKeyEvent* event) {
+    QWidget::keyPressEvent(event);
+}

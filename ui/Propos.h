@@ -2,11 +2,46 @@
 
 #include <QDialog>
 
-// The About window, shown modally and closed by a right-click.
+class HeaderBand;
+class LinkLabel;
+class PictureBox;
+class QLabel;
+class QPainter;
+class TextFader;
+
+// The About window: the author's credits, the diplomas in a fading line and two links. It is shown
+// modally and closed by a right-click anywhere in it; nothing else closes it, not even Escape.
 class TProposForm : public QDialog {
     Q_OBJECT
 public:
     explicit TProposForm(QWidget* parent = nullptr);
+
+    void PopupMenu1Popup();
+
+    HeaderBand* GradPan1 = nullptr;
+    PictureBox* Image1 = nullptr;
+    PictureBox* Image2 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label2 = nullptr;
+    TextFader* TextFader1 = nullptr;
+    QLabel* Label4 = nullptr;
+    LinkLabel* AsUrlLabel3 = nullptr;
+    QLabel* Label1 = nullptr;
+    LinkLabel* AsUrlLabel2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createHeader();
+    void createDisc();
+    void createCredits();
+    void createFadingLine();
+    void createLinks();
+    void paintUnderFadingLine(QPainter& painter) const;
 };
 
 extern TProposForm* ProposForm;

@@ -1,31 +1,535 @@
 #include "ui/programme.h"
 
+#include "core/conversions.h"
+#include "report/Impression.h"
+#include "ui/Propos.h"
+#include "ui/controls/BarChart.h"
+#include "ui/controls/FlatComboBox.h"
+#include "ui/controls/FlatEdit.h"
+#include "ui/controls/FlatMaskEdit.h"
+#include "ui/controls/HeaderBand.h"
+#include "ui/controls/LinkLabel.h"
+#include "ui/controls/PictureBox.h"
+#include "ui/controls/SpinEditInteger.h"
+#include "ui/formules.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <initializer_list>
+
 Tprogramform* programform = nullptr;
 
-Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+const QColor WindowColour{77, 77, 57};
+const QColor Amber{255, 209, 87};
+const QColor LightYellow{255, 255, 128};
+const QColor Ivory{255, 255, 232};
+const QColor PaleYellow{255, 248, 179};
+
+const QColor BlackBar{168, 0, 0};
+const QColor HarrisBar{255, 128, 0};
+const QColor RozaBar{255, 128, 128};
+
+const QString AuthorMail = QStringLiteral("veldrane@example.org");
+const QString DateMask = QStringLiteral("!99/99/0000;1;_");
+
+QFont Font(const QString& family, int pixels, bool bold = false, bool underline = false) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+// The result lines are composed from the whole-pixel widths of the screen font, as the labels were laid out.
+QFont Arial(int pixels, bool bold = false) {
+    QFont font = Font(QStringLiteral("Arial"), pixels, bold);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+// A press injected by the charts' press handlers: a chart that receives one does not inject again.
+class InjectedMouseEvent : public QMouseEvent {
+public:
+    using QMouseEvent::QMouseEvent;
+};
+
+struct LabelSpec {
+    const char* name;
+    int left, top, width, height;
+    const char* caption;
+    bool bold = false;
+    QColor colour = Qt::white;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+} // namespace
+
+Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("programform"));
+    setWindowTitle(QStringLiteral(" SOLVAREN (Version 1.0 - 2009)"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(769, 566);
+    setFont(Font(QStringLiteral("MS Sans Serif"), 11));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, WindowColour);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    // Drawn on the window's surface first, beneath every field: the disc, the labels, the command row.
+    Image3 = new PictureBox(QStringLiteral(":/art/disc-main.svg"), this);
+    Image3->setGeometry(32, 144, 321, 321);
+    createEntryRows();
+    createResultRows();
+    createCommandRow();
+    // Then the windowed controls, each above the ones before it.
+    createHeader();
+    createEntryFields();
+    createResultFields();
+    createCharts();
+    createFooter();
+    setTabOrder();
+    wireCommands();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(std::max(area.left(), area.left() + (area.width() - width()) / 2),
+             std::max(area.top(), area.top() + (area.height() - height()) / 2));
+    }
+    FormCreate();
+}
+
 Tprogramform::~Tprogramform() = default;
-void Tprogramform::FormCreate() {}
-void Tprogramform::Image5Click() {}
-void Tprogramform::Image10Click() {}
-void Tprogramform::Image11Click() {}
-void Tprogramform::Image2Click() {}
-void Tprogramform::Image7Click() {}
-void Tprogramform::PopupMenu1Popup() {}
-void Tprogramform::ShowMetabolicResults(const solvaren::MetabolicResults&) {}
-void Tprogramform::RefillResultCharts(const solvaren::MetabolicResults&) {}
-void Tprogramform::Chart1MouseDown(QMouseEvent&) {}
-void Tprogramform::Chart2MouseDown(QMouseEvent&) {}
-void Tprogramform::Chart1MouseWheel(QWheelEvent&) {}
-void Tprogramform::Chart2MouseWheel(QWheelEvent&) {}
-void Tprogramform::showEvent(QShowEvent*) {}
-void Tprogramform::closeEvent(QCloseEvent*) {}
-void Tprogramform::contextMenuEvent(QContextMenuEvent*) {}
-void Tprogramform::createHeader() {}
-void Tprogramform::createEntryRows() {}
-void Tprogramform::createResultRows() {}
-void Tprogramform::createCommandRow() {}
-void Tprogramform::createCharts() {}
-void Tprogramform::createFooter() {}
-void Tprogramform::setTabOrder() {}
-void Tprogramform::wireCommands() {}
-void Tprogramform::InjectLeftClick() {}
+
+QLabel* Tprogramform::addLabel(const char* name, QRect box, const QString& caption, const QFont& font,
+                               const QColor& colour, Qt::Alignment alignment) {
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(box);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+void Tprogramform::createHeader() {
+    GradPan1 = new HeaderBand(this);
+    GradPan1->setObjectName(QStringLiteral("GradPan1"));
+    GradPan1->setGeometry(0, 0, 769, 105);
+    GradPan1->setEffect(HeaderBand::Effect::Flat);
+    GradPan1->setColors(Amber, QColor(128, 0, 0));
+    Image1 = new PictureBox(QStringLiteral(":/art/logo-465x89.svg"), GradPan1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(152, 10, 465, 89);
+}
+
+void Tprogramform::createEntryRows() {
+    static const LabelSpec labels[] = {
+        {"Label3", 34, 123, 63, 20, "Nom"},
+        {"Label39", 34, 147, 99, 20, "Prénom"},
+        {"Label40", 34, 171, 99, 20, "Date de naissance"},
+        {"Label2", 34, 195, 99, 20, "Date de l' examen"},
+        {"Label33", 34, 219, 99, 20, "Sexe du sujet"},
+        {"Label18", 34, 244, 71, 20, "Taille"},
+        {"Label19", 34, 269, 99, 20, "Poids corporel"},
+        {"Label14", 34, 294, 151, 20, "Niveau d' activité physique", true, LightYellow},
+        {"Label6", 196, 244, 33, 20, "cm", false, Qt::white, Qt::AlignRight},
+        {"Label7", 196, 269, 33, 20, "kg", false, Qt::white, Qt::AlignRight},
+    };
+    for (const LabelSpec& l : labels)
+        addLabel(l.name, QRect(l.left, l.top, l.width, l.height), QString::fromUtf8(l.caption), Arial(11, l.bold),
+                 l.colour, l.alignment | Qt::AlignVCenter);
+}
+
+void Tprogramform::createResultRows() {
+    const QString harrisLine = QStringLiteral("Formule de               et  ");
+    const QString rozaLine = QStringLiteral("Formule de            et");
+    struct Row {
+        int top;
+        const char* regular;
+        int regularWidth;
+        QString caption;
+        const char* bold1;
+        int bold1Width;
+        const char* bold1Caption;
+        const char* bold2;
+        int bold2Left, bold2Width;
+        const char* bold2Caption;
+        const char* unit;
+        int unitLeft, unitWidth;
+        const char* unitCaption;
+    };
+    const Row rows[] = {
+        {331, "Label17", 103, QStringLiteral("Formule de "), "Label21", 49, "BLACK", nullptr, 0, 0, nullptr,
+         "Label15", 196, 33, "kcal"},
+        {355, "Label13", 167, harrisLine, "Label22", 43, "HARRIS et BENEDICT", "Label1", 145, 57, "BENEDICT",
+         "Label16", 196, 33, "kcal"},
+        {379, "Label20", 159, rozaLine, "Label23", 33, "ROZA et SHIZGAL", "Label24", 136, 55, "SHIZGAL", "Label8",
+         196, 33, "kcal"},
+        {415, "Label32", 103, QStringLiteral("Formule de "), "Label31", 49, "BLACK", nullptr, 0, 0, nullptr,
+         "Label34", 196, 33, "kcal/j"},
+        {439, "Label37", 167, harrisLine, "Label35", 43, "HARRIS et BENEDICT", "Label36", 145, 57, "BENEDICT",
+         "Label9", 200, 29, "kcal/j"},
+        {463, "Label41", 103, rozaLine, "Label10", 33, "ROZA et SHIZGAL", "Label28", 136, 55, "SHIZGAL", "Label5",
+         196, 33, "kcal/j"},
+    };
+    addLabel("Label11", QRect(34, 315, 183, 20), QStringLiteral("Calcul du métabolisme de base"), Arial(11, true),
+             Amber, Qt::AlignLeft | Qt::AlignVCenter);
+    addLabel("Label4", QRect(34, 399, 191, 20), QStringLiteral("Besoins énergétiques journaliers"), Arial(11, true),
+             Amber, Qt::AlignLeft | Qt::AlignVCenter);
+    // Each line is a regular label with blanks where the names go and bold labels laid over the blanks; a
+    // bold label narrower than its caption shows only its first name. Liberation Sans's bold capitals are a
+    // little wider than the lines were first drawn for: the names stand one pixel further right and the first
+    // names' boxes fit them whole, so each line still reads as one sentence ending before its unit.
+    for (const Row& r : rows) {
+        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+        addLabel(r.regular, QRect(34, r.top, r.regularWidth, 20), r.caption, Arial(11), Qt::white, left);
+        addLabel(r.bold1, QRect(91, r.top, r.bold1Width, 20), QString::fromUtf8(r.bold1Caption), Arial(11, true),
+                 Qt::white, left);
+        if (r.bold2)
+            addLabel(r.bold2, QRect(r.bold2Left, r.top, r.bold2Width, 20), QString::fromUtf8(r.bold2Caption),
+                     Arial(11, true), Qt::white, left);
+        addLabel(r.unit, QRect(r.unitLeft, r.top, r.unitWidth, 20), QString::fromUtf8(r.unitCaption), Arial(11),
+                 Qt::white, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void Tprogramform::createCommandRow() {
+    struct Command {
+        PictureBox** picture;
+        const char* name;
+        const char* icon;
+        int left;
+        const char* label;
+        int labelWidth;
+        const char* caption;
+    };
+    const Command commands[] = {
+        {&Image5, "Image5", "cmd-nouveau", 403, "Label30", 57, "Nouveau"},
+        {&Image10, "Image10", "cmd-calculer", 459, "Label29", 57, "Calculer"},
+        {&Image11, "Image11", "cmd-imprimer", 515, "Label12", 55, "Imprimer"},
+        {&Image2, "Image2", "cmd-formules", 571, "Label27", 55, "Formules"},
+        {&Image7, "Image7", "cmd-apropos", 627, "Label25", 55, "A propos"},
+        {&Image8, "Image8", "cmd-quitter", 683, "Label26", 55, "Quitter"},
+    };
+    for (const Command& c : commands) {
+        auto* picture = new PictureBox(QStringLiteral(":/art/%1.svg").arg(QLatin1String(c.icon)), this);
+        picture->setObjectName(QString::fromLatin1(c.name));
+        picture->setGeometry(c.left, 120, 48, 48);
+        picture->setCommand(true);
+        picture->setAccessibleName(QString::fromUtf8(c.caption));
+        *c.picture = picture;
+        // The captions do nothing when clicked.
+        addLabel(c.label, QRect(c.left - 2, 168, c.labelWidth, 18), QString::fromUtf8(c.caption), Arial(11),
+                 Qt::white, Qt::AlignCenter);
+    }
+}
+
+void Tprogramform::createEntryFields() {
+    const QFont fieldFont = Font(QStringLiteral("MS Sans Serif"), 11);
+    const auto edit = [&](FlatEdit*& field, const char* name, int top, const QString& text, const QString& caption) {
+        field = new FlatEdit(this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setGeometry(248, top, 105, 19);
+        field->setFont(fieldFont);
+        field->setText(text);
+        field->setAccessibleName(caption);
+    };
+    edit(EditNOM, "EditNOM", 123, QStringLiteral("METABOLISME"), QStringLiteral("Nom"));
+    EditNOM->setUpperCase(true);
+    edit(EditPRENOM, "EditPRENOM", 147, QStringLiteral("Dodezuve"), QStringLiteral("Prénom"));
+
+    const QString separator = QString::fromStdString(shell::UserFormatSettings().dateSeparator);
+    const auto date = [&](FlatMaskEdit*& field, const char* name, int top, const QString& caption) {
+        field = new FlatMaskEdit(this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setGeometry(248, top, 105, 19);
+        field->setFont(fieldFont);
+        field->setEditMask(DateMask, separator);
+        field->setMaxLength(10);
+        field->setAccessibleName(caption);
+    };
+    date(EditNAISSANCE, "EditNAISSANCE", 171, QStringLiteral("Date de naissance"));
+    date(EditEXAMEN, "EditEXAMEN", 195, QStringLiteral("Date de l' examen"));
+    EditEXAMEN->setDisplayOnly(true);
+
+    const auto list = [&](FlatComboBox*& field, const char* name, int top, std::initializer_list<const char*> items,
+                          const QString& caption) {
+        field = new FlatComboBox(this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setGeometry(248, top, 105, 19);
+        field->setFaceColor(PaleYellow);
+        field->setItemHeight(13);
+        for (const char* item : items)
+            field->addItem(QString::fromUtf8(item));
+        field->setCurrentIndex(-1);
+        field->setAccessibleName(caption);
+    };
+    list(COMBOSEX, "COMBOSEX", 219, {"Masculin", "Féminin"}, QStringLiteral("Sexe du sujet"));
+
+    const auto spin = [&](SpinEditInteger*& field, const char* name, int top, int minimum, int maximum, int value,
+                          const QString& caption) {
+        field = new SpinEditInteger(this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setGeometry(248, top, 105, 20);
+        field->setFaceColor(PaleYellow);
+        field->setRange(minimum, maximum);
+        field->setValue(value);
+        field->setAccessibleName(caption);
+    };
+    spin(EDITTAILLE, "EDITTAILLE", 243, 30, 250, 170, QStringLiteral("Taille (cm)"));
+    spin(EDITPOIDS, "EDITPOIDS", 268, 1, 200, 65, QStringLiteral("Poids corporel (kg)"));
+
+    list(COMBONAP, "COMBONAP", 294, {"Réduite", "Modérée", "Moyenne", "Intense"},
+         QStringLiteral("Niveau d' activité physique"));
+}
+
+void Tprogramform::createResultFields() {
+    struct Field {
+        FlatEdit** field;
+        const char* name;
+        int top;
+        const char* caption;
+    };
+    const Field fields[] = {
+        {&EDITBLACK, "EDITBLACK", 331, "Métabolisme de base, formule de BLACK (kcal)"},
+        {&EDITHARRIS, "EDITHARRIS", 355, "Métabolisme de base, formule de HARRIS et BENEDICT (kcal)"},
+        {&EDITROZA, "EDITROZA", 379, "Métabolisme de base, formule de ROZA et SHIZGAL (kcal)"},
+        {&EDITBESOIN1, "EDITBESOIN1", 415, "Besoins énergétiques journaliers, formule de BLACK (kcal/j)"},
+        {&EDITBESOIN2, "EDITBESOIN2", 439,
+         "Besoins énergétiques journaliers, formule de HARRIS et BENEDICT (kcal/j)"},
+        {&EDITBESOIN3, "EDITBESOIN3", 463, "Besoins énergétiques journaliers, formule de ROZA et SHIZGAL (kcal/j)"},
+    };
+    for (const Field& f : fields) {
+        auto* field = new FlatEdit(this);
+        field->setObjectName(QString::fromLatin1(f.name));
+        field->setGeometry(248, f.top, 105, 19);
+        field->setFont(Font(QStringLiteral("MS Sans Serif"), 11));
+        field->setDisplayOnly(true);
+        field->setAccessibleName(QString::fromUtf8(f.caption));
+        *f.field = field;
+    }
+}
+
+void Tprogramform::createCharts() {
+    const auto chart = [&](BarChart*& chart, const char* name, int left, const QString& title,
+                           const QString& series) {
+        chart = new BarChart(this);
+        chart->setObjectName(QString::fromLatin1(name));
+        chart->setGeometry(left, 184, 201, 329);
+        ChartSettings settings;
+        settings.title = title;
+        settings.titleFont = Arial(16, true);
+        settings.titleColor = Qt::white;
+        settings.backgroundColor = WindowColour;
+        settings.labelsFont = Arial(11);
+        settings.labelsColor = Qt::white;
+        settings.depthPercent = 12;
+        chart->setSettings(settings);
+        chart->setFormatSettings(shell::UserFormatSettings());
+        chart->addSeries(series);
+        chart->setAccessibleName(title);
+    };
+    chart(Chart1, "Chart1", 368, QStringLiteral("Métabolisme de base"), QStringLiteral("Series1"));
+    chart(Chart2, "Chart2", 560, QStringLiteral("Besoins énergétiques"), QStringLiteral("BarSeries1"));
+}
+
+void Tprogramform::createFooter() {
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 500, 769, 57);
+    Panel1->setAutoFillBackground(true);
+
+    Label38 = new QLabel(QStringLiteral("Logiciel développé par le Docteur VELDRANE"), Panel1);
+    Label38->setObjectName(QStringLiteral("Label38"));
+    Label38->setTextFormat(Qt::PlainText);
+    Label38->setGeometry(128, 8, 513, 25);
+    Label38->setFont(Arial(19));
+    Label38->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette palette = Label38->palette();
+    palette.setColor(QPalette::WindowText, Ivory);
+    Label38->setPalette(palette);
+
+    AsUrlLabel3 = new LinkLabel(Panel1);
+    AsUrlLabel3->setObjectName(QStringLiteral("AsUrlLabel3"));
+    AsUrlLabel3->setGeometry(271, 30, 227, 22);
+    AsUrlLabel3->setNormalLook({AuthorMail, Arial(19), Ivory, Qt::AlignCenter});
+    AsUrlLabel3->setHoverLook({AuthorMail, Font(QStringLiteral("Arial"), 19, false, true), LightYellow, Qt::AlignCenter});
+    AsUrlLabel3->setUrl(QStringLiteral("mailto:") + AuthorMail);
+    AsUrlLabel3->setAccessibleName(AuthorMail);
+}
+
+void Tprogramform::setTabOrder() {
+    const QWidget* order[] = {EditNOM,     EditPRENOM,  EditNAISSANCE, EditEXAMEN, EDITBLACK,
+                              EDITHARRIS,  EDITROZA,    EDITBESOIN1,   EDITBESOIN2, COMBOSEX,
+                              COMBONAP,    EDITBESOIN3, Chart1,        Chart2};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+}
+
+void Tprogramform::wireCommands() {
+    const auto guarded = [this](void (Tprogramform::*handler)()) {
+        return [this, handler]() { shell::RunGuarded([this, handler]() { (this->*handler)(); }); };
+    };
+    connect(Image5, &PictureBox::clicked, this, guarded(&Tprogramform::Image5Click));
+    connect(Image10, &PictureBox::clicked, this, guarded(&Tprogramform::Image10Click));
+    connect(Image11, &PictureBox::clicked, this, guarded(&Tprogramform::Image11Click));
+    connect(Image2, &PictureBox::clicked, this, guarded(&Tprogramform::Image2Click));
+    connect(Image7, &PictureBox::clicked, this, guarded(&Tprogramform::Image7Click));
+    connect(Image8, &PictureBox::clicked, this, guarded(&Tprogramform::PopupMenu1Popup));
+    connect(COMBONAP, &FlatComboBox::userChanged, this, guarded(&Tprogramform::Image10Click));
+    // The date field reports an incomplete year in the error box, once the focus has settled.
+    connect(EditNAISSANCE, &FlatMaskEdit::validationFailed, this, &shell::ShowFailureBox, Qt::QueuedConnection);
+
+    Chart1->setMouseDownHandler([this](QMouseEvent& event) { Chart1MouseDown(event); });
+    Chart2->setMouseDownHandler([this](QMouseEvent& event) { Chart2MouseDown(event); });
+    Chart1->setMouseWheelHandler([this](QWheelEvent& event) { Chart1MouseWheel(event); });
+    Chart2->setMouseWheelHandler([this](QWheelEvent& event) { Chart2MouseWheel(event); });
+}
+
+void Tprogramform::FormCreate() {
+    const solvaren::FormatSettings& format = shell::UserFormatSettings();
+    EditNAISSANCE->setFieldText(QStringLiteral("22/03/1978"));
+    EditEXAMEN->setFieldText(QString::fromStdString(solvaren::DateToStr(shell::Today(), format)));
+    COMBOSEX->setCurrentIndex(0);
+    COMBONAP->setCurrentIndex(1);
+}
+
+void Tprogramform::Image5Click() {
+    EditNOM->setText(QString());
+    EditPRENOM->setText(QString());
+    EditNAISSANCE->setFieldText(QString());
+    EDITTAILLE->setText(QStringLiteral("150"));
+    EDITPOIDS->setText(QStringLiteral("50"));
+    COMBONAP->setCurrentIndex(1);
+    for (FlatEdit* field : {EDITBLACK, EDITHARRIS, EDITROZA, EDITBESOIN1, EDITBESOIN2, EDITBESOIN3})
+        field->setText(QString());
+    results_ = solvaren::MetabolicResults{};
+    RefillResultCharts(results_);
+    EditNOM->setFocus(Qt::OtherFocusReason);
+}
+
+void Tprogramform::Image10Click() {
+    const solvaren::PatientEntries entries{
+        EditNAISSANCE->fieldText().toStdString(), EDITTAILLE->text().toStdString(), EDITPOIDS->text().toStdString(),
+        COMBOSEX->text().toStdString(), COMBONAP->text().toStdString()};
+    if (!solvaren::ReadMetabolicInputs(entries, shell::Today(), inputs_, shell::UserFormatSettings()))
+        return;
+    solvaren::ComputeMetabolicResults(inputs_, results_);
+    ShowMetabolicResults(results_);
+}
+
+void Tprogramform::Image11Click() {
+    // The print run lets the window handle input meanwhile: a second command waits for no second run.
+    if (printing_)
+        return;
+    if (!shell::Confirm(QStringLiteral("Imprimer le contenu de la fiche en cours ?         ")))
+        return;
+    printing_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{printing_};
+
+    TQuickReportImage& report = *QuickReportImage;
+    report.QRLabel2->setCaption(EditNOM->text());
+    report.QRLabel3->setCaption(EditPRENOM->text());
+    report.QRLabel4->setCaption(EditNAISSANCE->fieldText());
+    report.QRLabel5->setCaption(EditEXAMEN->fieldText());
+    report.QRLabel40->setCaption(COMBOSEX->text());
+    report.QRLabel42->setCaption(EDITTAILLE->text());
+    report.QRLabel43->setCaption(EDITPOIDS->text());
+    report.QRLabel45->setCaption(COMBONAP->text());
+    report.QRLabel8->setCaption(EDITBLACK->text());
+    report.QRLabel10->setCaption(EDITHARRIS->text());
+    report.QRLabel12->setCaption(EDITROZA->text());
+    report.QRLabel18->setCaption(EDITBESOIN1->text());
+    report.QRLabel6->setCaption(EDITBESOIN2->text());
+    report.QRLabel37->setCaption(EDITBESOIN3->text());
+    report.Print();
+}
+
+void Tprogramform::Image2Click() { FormuleForm->exec(); }
+
+void Tprogramform::Image7Click() { ProposForm->exec(); }
+
+void Tprogramform::PopupMenu1Popup() {
+    if (shell::Confirm(QStringLiteral("Voulez-vous vraiment quitter le programme ?           ")))
+        shell::Terminate();
+}
+
+void Tprogramform::ShowMetabolicResults(const solvaren::MetabolicResults& results) {
+    const solvaren::FormatSettings& format = shell::UserFormatSettings();
+    const auto text = [&format](double value) { return QString::fromStdString(solvaren::FloatToStr(value, format)); };
+    EDITBLACK->setText(text(results.black));
+    EDITHARRIS->setText(text(results.harris));
+    EDITROZA->setText(text(results.roza));
+    EDITBESOIN1->setText(text(results.needBlack));
+    EDITBESOIN2->setText(text(results.needHarris));
+    EDITBESOIN3->setText(text(results.needRoza));
+    RefillResultCharts(results);
+}
+
+void Tprogramform::RefillResultCharts(const solvaren::MetabolicResults& results) {
+    Chart1->Clear();
+    Chart1->Add(results.black, QStringLiteral("BLACK"), BlackBar);
+    Chart1->Add(results.harris, QStringLiteral("HARRIS"), HarrisBar);
+    Chart1->Add(results.roza, QStringLiteral("ROZA"), RozaBar);
+    Chart2->Clear();
+    Chart2->Add(results.needBlack, QStringLiteral("BLACK"), BlackBar);
+    Chart2->Add(results.needHarris, QStringLiteral("HARRIS"), HarrisBar);
+    Chart2->Add(results.needRoza, QStringLiteral("ROZA"), RozaBar);
+}
+
+void Tprogramform::InjectLeftClick(QMouseEvent& pressed) {
+    // A press the handler injected itself starts no other.
+    if (dynamic_cast<InjectedMouseEvent*>(&pressed))
+        return;
+    const QPoint global = QCursor::pos();
+    QWidget* target = QApplication::widgetAt(global);
+    if (!target)
+        return;
+    const QPointF local = target->mapFromGlobal(QPointF(global));
+    QCoreApplication::postEvent(target, new InjectedMouseEvent(QEvent::MouseButtonPress, local, QPointF(global),
+                                                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new InjectedMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global),
+                                                               Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+void Tprogramform::Chart1MouseDown(QMouseEvent& event) { InjectLeftClick(event); }
+
+void Tprogramform::Chart2MouseDown(QMouseEvent& event) { InjectLeftClick(event); }
+
+void Tprogramform::Chart1MouseWheel(QWheelEvent& event) { event.accept(); }
+
+void Tprogramform::Chart2MouseWheel(QWheelEvent& event) { event.accept(); }
+
+void Tprogramform::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        shell::RunGuarded([this]() { Image10Click(); });
+        Chart1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Tprogramform::closeEvent(QCloseEvent* event) {
+    // Closing the main window, for instance from the taskbar, ends the program without a question.
+    QWidget::closeEvent(event);
+    shell::Terminate();
+}
+
+void Tprogramform::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    shell::RunGuarded([this]() { PopupMenu1Popup(); });
+}

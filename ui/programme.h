@@ -86,11 +86,15 @@ private:
     void createEntryRows();
     void createResultRows();
     void createCommandRow();
+    void createEntryFields();
+    void createResultFields();
     void createCharts();
     void createFooter();
     void setTabOrder();
     void wireCommands();
-    void InjectLeftClick();
+    QLabel* addLabel(const char* name, QRect box, const QString& caption, const QFont& font, const QColor& colour,
+                     Qt::Alignment alignment);
+    void InjectLeftClick(QMouseEvent& pressed);
 
     solvaren::MetabolicInputs inputs_;
     solvaren::MetabolicResults results_;

@@ -90,6 +90,17 @@ bool Confirm(const QString& question) {
     return box.clickedButton() == yes;
 }
 
+namespace {
+int terminationRequests = 0;
+}
+
+void Terminate() {
+    ++terminationRequests;
+    QCoreApplication::quit();
+}
+
+int TerminationRequests() { return terminationRequests; }
+
 void RunGuarded(const std::function<void()>& handler) {
     try {
         handler();

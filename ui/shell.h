@@ -39,6 +39,10 @@ void ShowFailureBox(const QString& message);
 // True only when the answer is Oui.
 bool Confirm(const QString& question);
 
+// Ends the event loop once the current event has been handled, as the program's quit does.
+void Terminate();
+int TerminationRequests(); // how many times Terminate was called
+
 // Runs an event handler; a failure ends it and is shown in the error box, and the program carries on.
 void RunGuarded(const std::function<void()>& handler);
 

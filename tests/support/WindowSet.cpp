@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 
 void InitializeTestApplication() {
     static bool done = false;
@@ -33,8 +34,12 @@ WindowSet::WindowSet(std::optional<std::chrono::year_month_day> today, bool show
     QuickReportImage = report_.get();
     formuleForm_ = std::make_unique<TFormuleForm>();
     FormuleForm = formuleForm_.get();
-    if (show)
+    if (show) {
         programform->show();
+        programform->activateWindow();
+        if (!QTest::qWaitForWindowActive(programform))
+            qWarning("the main window did not become active");
+    }
 }
 
 WindowSet::~WindowSet() {

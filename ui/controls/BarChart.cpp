@@ -1,1 +1,289 @@
 #include "ui/controls/BarChart.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Layout in pixels of the chart's own size; everything else follows the rectangle and the fonts.
+constexpr double kOuterMargin = 4.0;
+constexpr double kSideMarginPercent = 4.0;
+// As much room below the labels as a classic chart leaves: the window's footer covers that strip.
+constexpr double kBottomMarginPercent = 4.0;
+constexpr double kTitlePadding = 2.0;
+constexpr double kTitleGap = 4.0;
+constexpr double kLabelsGap = 4.0;
+constexpr double kMarkPaddingX = 3.0;
+constexpr double kMarkPaddingY = 1.0;
+
+QColor Lighter(const QColor& color, double towardsWhite) {
+    const auto mix = [towardsWhite](int channel) {
+        return static_cast<int>(std::lround(channel + (255 - channel) * towardsWhite));
+    };
+    return QColor(mix(color.red()), mix(color.green()), mix(color.blue()));
+}
+
+double FiniteOrZero(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// Lines and frames that must show on either background: light on a dark chart, dark on a light one.
+QColor ContrastingLine(const QColor& background) {
+    return background.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QFont MarksFont() {
+    return ChartFont(11);
+}
+
+} // namespace
+
+QFont ChartFont(int pixelSize, bool bold) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+BarChart::BarChart(QWidget* parent) : QWidget(parent) {
+    settings_.titleFont = ChartFont(16, true);
+    settings_.labelsFont = ChartFont(11);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BarChart::setSettings(const ChartSettings& settings) {
+    settings_ = settings;
+    update();
+}
+
+void BarChart::setBackgroundColor(const QColor& color) {
+    settings_.backgroundColor = color;
+    update();
+}
+
+void BarChart::setLabelsColor(const QColor& color) {
+    settings_.labelsColor = color;
+    update();
+}
+
+BarSeries& BarChart::addSeries(const QString& name) {
+    BarSeries& added = series_.emplace_back();
+    added.name = name;
+    update();
+    return added;
+}
+
+void BarChart::Clear() {
+    if (series_.empty())
+        addSeries(QStringLiteral("Series1"));
+    series_.front().points.clear();
+    update();
+}
+
+void BarChart::Add(double value, const QString& label, const QColor& color) {
+    if (series_.empty())
+        addSeries(QStringLiteral("Series1"));
+    series_.front().points.push_back(BarPoint{value, label, color});
+    update();
+}
+
+void BarChart::setFormatSettings(const solvaren::FormatSettings& format) {
+    format_ = format;
+    update();
+}
+
+void BarChart::setMouseDownHandler(std::function<void(QMouseEvent&)> handler) {
+    mouseDown_ = std::move(handler);
+}
+
+void BarChart::setMouseWheelHandler(std::function<void(QWheelEvent&)> handler) {
+    mouseWheel_ = std::move(handler);
+}
+
+QString BarChart::MarkText(const BarSeries& series, const BarPoint& point,
+                           const solvaren::FormatSettings& format) {
+    return QString::fromStdString(
+        solvaren::FormatFloat(series.valueFormat.toStdString(), point.value, format));
+}
+
+void BarChart::Draw(QPainter& painter, const QRectF& rect, const ChartSettings& settings,
+                    const std::vector<BarSeries>& series, const solvaren::FormatSettings& format) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(rect, settings.backgroundColor);
+
+    // Title: one line, centred, on its own band across the chart.
+    const QFontMetricsF titleMetrics(settings.titleFont, painter.device());
+    const QRectF titleBand(rect.left(), rect.top() + kOuterMargin, rect.width(),
+                           titleMetrics.height() + 2 * kTitlePadding);
+    if (!settings.title.isEmpty()) {
+        painter.fillRect(titleBand, settings.titleBackColor);
+        painter.setFont(settings.titleFont);
+        painter.setPen(settings.titleColor);
+        painter.drawText(titleBand, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, settings.title);
+        painter.setPen(Qt::NoPen);
+    }
+
+    const QFontMetricsF labelsMetrics(settings.labelsFont, painter.device());
+    const QFont marksFont = MarksFont();
+    const QFontMetricsF marksMetrics(marksFont, painter.device());
+
+    const double sideMargin = rect.width() * kSideMarginPercent / 100.0;
+    const double plotLeft = rect.left() + sideMargin;
+    const double plotRight = rect.right() - sideMargin;
+    const double plotTop = titleBand.bottom() + kTitleGap;
+    const double labelsTop = rect.bottom() - rect.height() * kBottomMarginPercent / 100.0 - labelsMetrics.height();
+    const double plotBottom = labelsTop - kLabelsGap;
+    const double plotWidth = std::max(0.0, plotRight - plotLeft);
+
+    if (series.empty() || series.front().points.empty() || plotBottom <= plotTop) {
+        painter.restore();
+        return;
+    }
+    const BarSeries& bars = series.front();
+    const auto count = static_cast<double>(bars.points.size());
+
+    // The 3-D depth, the same offset to the right and upwards; the bars stand in front of it.
+    const double depth = std::min(plotWidth, plotBottom - plotTop) * settings.depthPercent / 100.0;
+    const double frontWidth = plotWidth - depth;
+    const double slot = frontWidth / count;
+    const double barWidth = slot * std::clamp(bars.barWidthPercent, 0, 100) / 100.0;
+
+    double highest = 0.0;
+    double lowest = 0.0;
+    bool marksAbove = false;
+    for (const BarPoint& point : bars.points) {
+        const double value = FiniteOrZero(point.value);
+        highest = std::max(highest, value);
+        lowest = std::min(lowest, value);
+        marksAbove = marksAbove || value >= 0;
+    }
+
+    // The value scale leaves room over the highest bar for its top face and its mark, which hangs over the
+    // middle of the depth, and under the lowest negative bar for its mark.
+    const double markHeight = marksMetrics.height() + 2 * kMarkPaddingY + 1;
+    const double markRoom = bars.marksVisible ? std::max(0, bars.arrowLength) + markHeight : 0.0;
+    const double roomAbove = marksAbove ? std::max(depth, depth / 2 + markRoom) : depth;
+    const double roomBelow = lowest < 0 ? markRoom : 0.0;
+    const double usable = std::max(0.0, plotBottom - plotTop - roomAbove - roomBelow);
+    const double span = highest - lowest;
+    const double scale = span > 0 ? usable / span : 0.0;
+    // With nothing but zeros the bars lie flat on the bottom of the plot.
+    const double base = span > 0 ? plotTop + roomAbove + highest * scale : plotBottom;
+
+    struct Bar {
+        double left, right, top, bottom, value;
+    };
+    std::vector<Bar> placed;
+    placed.reserve(bars.points.size());
+    for (std::size_t i = 0; i < bars.points.size(); ++i) {
+        const double value = FiniteOrZero(bars.points[i].value);
+        const double left = plotLeft + slot * static_cast<double>(i) + (slot - barWidth) / 2;
+        placed.push_back(Bar{left, left + barWidth, value >= 0 ? base - value * scale : base,
+                             value >= 0 ? base : base - value * scale, value});
+    }
+
+    // Left to right, so that each bar hides the side of the one before it.
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Bar& bar = placed[i];
+        const QColor& pointColor = bars.points[i].color;
+        const QColor color = pointColor.isValid() ? pointColor : bars.seriesColor;
+
+        // Front face: the lower part in the point's own colour, lightening towards the top.
+        if (bar.bottom > bar.top) {
+            QLinearGradient front(0, bar.top, 0, bar.bottom);
+            front.setColorAt(0.0, Lighter(color, 0.55));
+            front.setColorAt(0.45, color);
+            front.setColorAt(1.0, color);
+            painter.fillRect(QRectF(bar.left, bar.top, barWidth, bar.bottom - bar.top), front);
+
+            QLinearGradient side(0, bar.top - depth, 0, bar.bottom);
+            side.setColorAt(0.0, Lighter(color, 0.65));
+            side.setColorAt(0.45, Lighter(color, 0.18));
+            side.setColorAt(1.0, Lighter(color, 0.18));
+            painter.setBrush(side);
+            painter.drawPolygon(
+                QPolygonF({QPointF(bar.right, bar.top), QPointF(bar.right + depth, bar.top - depth),
+                           QPointF(bar.right + depth, bar.bottom - depth), QPointF(bar.right, bar.bottom)}));
+        }
+        painter.setBrush(Lighter(color, 0.7));
+        painter.drawPolygon(
+            QPolygonF({QPointF(bar.left, bar.top), QPointF(bar.left + depth, bar.top - depth),
+                       QPointF(bar.right + depth, bar.top - depth), QPointF(bar.right, bar.top)}));
+    }
+
+    painter.setFont(settings.labelsFont);
+    painter.setPen(settings.labelsColor);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const double centre = (placed[i].left + placed[i].right) / 2;
+        const QRectF labelBox(centre - slot / 2, labelsTop, slot, labelsMetrics.height());
+        painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                         bars.points[i].label);
+    }
+
+    // Marks last, over every bar. Each hangs over the middle of its bar's top face; a negative bar's hangs
+    // under its front.
+    if (bars.marksVisible) {
+        const QColor lineColor = ContrastingLine(settings.backgroundColor);
+        const double arrowLength = std::max(0, bars.arrowLength);
+        painter.setFont(marksFont);
+        painter.setBrush(bars.marksBackColor);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const Bar& bar = placed[i];
+            const QString text = MarkText(bars, bars.points[i], format);
+            const double markWidth = std::round(marksMetrics.horizontalAdvance(text) + 2 * kMarkPaddingX + 1);
+            const bool below = bar.value < 0;
+            const double centre = (bar.left + bar.right) / 2;
+            const QPointF anchor =
+                below ? QPointF(centre, bar.bottom) : QPointF(centre + depth / 2, bar.top - depth / 2);
+            const double arrowEnd = below ? anchor.y() + arrowLength : anchor.y() - arrowLength;
+            const double boxLeft = std::clamp(anchor.x() - markWidth / 2, rect.left(),
+                                              std::max(rect.left(), rect.right() - markWidth - 1));
+            const double boxTop = std::clamp(below ? arrowEnd : arrowEnd - markHeight, rect.top(),
+                                             std::max(rect.top(), rect.bottom() - markHeight - 1));
+            const QRectF box(std::round(boxLeft) + 0.5, std::round(boxTop) + 0.5, markWidth,
+                             std::round(markHeight));
+
+            painter.setPen(QPen(lineColor, 1.0));
+            painter.drawLine(anchor, QPointF(anchor.x(), arrowEnd));
+            painter.setPen(QPen(Qt::black, 1.0));
+            painter.drawRect(box);
+            painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+        }
+    }
+    painter.restore();
+}
+
+QSize BarChart::sizeHint() const {
+    return {201, 329};
+}
+
+void BarChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Draw(painter, rect(), settings_, series_, format_);
+}
+
+// The chart has no press handling of its own (no zoom, panning or selection); the press stops here, while
+// a right-click's context-menu event, left to the default, still reaches the window.
+void BarChart::mousePressEvent(QMouseEvent* event) {
+    if (mouseDown_)
+        mouseDown_(*event);
+    event->accept();
+}
+
+// A wheel turn over the chart goes nowhere.
+void BarChart::wheelEvent(QWheelEvent* event) {
+    if (mouseWheel_)
+        mouseWheel_(*event);
+    event->accept();
+}

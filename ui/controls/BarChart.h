@@ -10,13 +10,17 @@
 #include <functional>
 #include <vector>
 
+// Arial at a character height in pixels, the unit the chart's fonts are given in.
+QFont ChartFont(int pixelSize, bool bold = false);
+
 // Chart-level settings: a plain value, so a printed copy of a chart can take them over whole.
 struct ChartSettings {
     QString title;
-    QFont titleFont;                  // Arial 16 px bold
+    QFont titleFont = ChartFont(16, true);
     QColor titleColor = Qt::white;
+    QColor titleBackColor{77, 77, 57}; // the title's own band: it keeps this colour on paper too
     QColor backgroundColor{77, 77, 57};
-    QFont labelsFont;                 // Arial 11 px, the point labels under the bars
+    QFont labelsFont = ChartFont(11); // the point labels under the bars
     QColor labelsColor = Qt::white;
     int depthPercent = 12;            // 3-D depth of the bars
     bool allowZoom = false;
@@ -78,6 +82,10 @@ public:
     // beforehand to print it larger).
     static void Draw(QPainter& painter, const QRectF& rect, const ChartSettings& settings,
                      const std::vector<BarSeries>& series, const solvaren::FormatSettings& format);
+
+    // The text of a point's mark: its value in the series' format.
+    static QString MarkText(const BarSeries& series, const BarPoint& point,
+                            const solvaren::FormatSettings& format);
 
     QSize sizeHint() const override;
 

@@ -1,1 +1,95 @@
 #include "ui/controls/FlatComboBox.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+const QColor BorderColor(160, 149, 131);
+constexpr int ArrowWidth = 15;
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(const FlatComboBox* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), list_->itemHeight()};
+    }
+
+private:
+    const FlatComboBox* list_;
+};
+
+} // namespace
+
+FlatComboBox::FlatComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    setCursor(Qt::ArrowCursor);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    setItemDelegate(new FixedHeightDelegate(this, this));
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index == lastIndex_)
+            return;
+        lastIndex_ = index;
+        emit userChanged();
+    });
+}
+
+void FlatComboBox::setFaceColor(const QColor& color) {
+    face_ = color;
+    update();
+}
+
+void FlatComboBox::setItemHeight(int pixels) {
+    itemHeight_ = pixels;
+    update();
+}
+
+void FlatComboBox::showPopup() {
+    lastIndex_ = currentIndex();
+    QComboBox::showPopup();
+}
+
+void FlatComboBox::keyPressEvent(QKeyEvent* event) {
+    lastIndex_ = currentIndex();
+    QComboBox::keyPressEvent(event);
+}
+
+void FlatComboBox::wheelEvent(QWheelEvent* event) {
+    lastIndex_ = currentIndex();
+    QComboBox::wheelEvent(event);
+}
+
+void FlatComboBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = rect();
+    painter.fillRect(area, face_);
+
+    const QRect arrow(area.right() - ArrowWidth, 1, ArrowWidth, area.height() - 2);
+    painter.fillRect(arrow, Qt::white);
+    painter.setPen(BorderColor);
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    painter.drawLine(arrow.left() - 1, 1, arrow.left() - 1, area.height() - 2);
+
+    // A pixel-exact arrow, 7 pixels at its top and 4 rows high.
+    const QColor arrowColor = isEnabled() ? QColor(Qt::black) : BorderColor;
+    const int cx = arrow.left() + arrow.width() / 2;
+    const int top = arrow.top() + (arrow.height() - 4) / 2;
+    for (int row = 0; row < 4; ++row)
+        painter.fillRect(cx - 3 + row, top + row, 7 - 2 * row, 1, arrowColor);
+
+    // As the system's drop-down lists do, the focused list shows its item highlighted.
+    QRect textArea(2, 2, arrow.left() - 4, area.height() - 4);
+    QColor textColor = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    if (hasFocus() && currentIndex() >= 0) {
+        painter.fillRect(textArea, palette().color(QPalette::Active, QPalette::Highlight));
+        textColor = palette().color(QPalette::Active, QPalette::HighlightedText);
+    }
+    painter.setPen(textColor);
+    painter.setFont(font());
+    painter.drawText(textArea.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     currentText());
+}

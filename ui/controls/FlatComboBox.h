@@ -3,8 +3,9 @@
 #include <QColor>
 #include <QComboBox>
 
-// A flat pick-only list. Setting its selection from code raises no change: only the user's choice of
-// another item emits userChanged().
+// A flat pick-only list: its face colour inside a 1-pixel border in rgb(160,149,131), the arrow on a
+// white ground. Setting its selection from code raises no change: only the user's choice of another item
+// emits userChanged().
 class FlatComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -15,14 +16,21 @@ public:
 
     void setFaceColor(const QColor& color);
     void setItemHeight(int pixels);
+    int itemHeight() const { return itemHeight_; }
+
+    void showPopup() override;
 
 signals:
     void userChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QColor face_{255, 248, 179};
+    int itemHeight_ = 13;
+    // The selection when the user began to choose: picking the same item again changes nothing.
     int lastIndex_ = -1;
 };

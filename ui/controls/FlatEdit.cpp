@@ -1,1 +1,95 @@
 #include "ui/controls/FlatEdit.h"
+
+#include "ui/controls/RefusedDrag.h"
+
+#include <QKeyEvent>
+#include <QValidator>
+
+namespace {
+
+// One character for one: the caret stays where it was.
+QString Capitals(QString text) {
+    for (QChar& c : text)
+        c = c.toUpper();
+    return text;
+}
+
+// Catches what does not come through a key press: pasted or dropped text, composed characters.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override {
+        input = Capitals(input);
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void ApplyFlatLook(QLineEdit& field, const QColor& face) {
+    // The line edit keeps its own 2-pixel text margin inside the border.
+    field.setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(160, 149, 131); padding: 0px; "
+                                       "background-color: %1; }")
+                            .arg(face.name()));
+}
+
+FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, Qt::black);
+    setPalette(colors);
+    applyLook();
+}
+
+void FlatEdit::setUpperCase(bool upper) {
+    if (upper == upperCase_)
+        return;
+    upperCase_ = upper;
+    if (upper) {
+        setValidator(new UpperCaseValidator(this));
+    } else {
+        delete validator();
+        setValidator(nullptr);
+    }
+}
+
+void FlatEdit::setDisplayOnly(bool displayOnly) {
+    if (displayOnly == isDisplayOnly())
+        return;
+    setReadOnly(displayOnly);
+    if (displayOnly) {
+        setCursor(Qt::ArrowCursor);
+        refusedDrag_ = new RefusedDrag(this);
+    } else {
+        unsetCursor();
+        delete refusedDrag_;
+        refusedDrag_ = nullptr;
+        setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+void FlatEdit::setFaceColor(const QColor& color) {
+    face_ = color;
+    applyLook();
+}
+
+void FlatEdit::applyLook() {
+    ApplyFlatLook(*this, face_);
+}
+
+void FlatEdit::keyPressEvent(QKeyEvent* event) {
+    // A typed letter goes in as a capital itself, so the field's undo keeps working.
+    const QString upper = Capitals(event->text());
+    if (!upperCase_ || upper == event->text()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent capital(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                      event->nativeVirtualKey(), event->nativeModifiers(), upper, event->isAutoRepeat(),
+                      event->count());
+    QLineEdit::keyPressEvent(&capital);
+    event->setAccepted(capital.isAccepted());
+}

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QLineEdit>
 
+#include <vector>
+
 class RefusedDrag;
 
 // A flat masked field for dates. The mask is written with the classic edit-mask meaning:
@@ -43,9 +45,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct Place {
+        bool literal = false;
+        bool required = false;
+    };
+
     bool validate();
 
+    std::vector<Place> places_;
+    bool saveLiterals_ = true;
+    QChar blank_ = QLatin1Char('_');
     QString textOnEntry_;
+    bool entered_ = false;
+    bool retakingFocus_ = false;
     QColor face_ = Qt::white;
     RefusedDrag* refusedDrag_ = nullptr;
 };

@@ -1,1 +1,73 @@
 #include "ui/controls/LinkLabel.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+LinkLabel::LinkLabel(QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void LinkLabel::setNormalLook(const Look& look) {
+    normal_ = look;
+    update();
+}
+
+void LinkLabel::setHoverLook(const Look& look) {
+    hover_ = look;
+    update();
+}
+
+void LinkLabel::setUrl(const QString& url) {
+    url_ = url;
+}
+
+void LinkLabel::setHovered(bool hovered) {
+    if (hovered == hovered_)
+        return;
+    hovered_ = hovered;
+    update();
+}
+
+void LinkLabel::paintEvent(QPaintEvent*) {
+    const Look& look = currentLook();
+    QPainter painter(this);
+    painter.setFont(look.font);
+    painter.setPen(look.color);
+    painter.drawText(rect(), int(look.alignment) | Qt::TextSingleLine, look.caption);
+}
+
+void LinkLabel::enterEvent(QEnterEvent*) {
+    setHovered(true);
+}
+
+void LinkLabel::leaveEvent(QEvent*) {
+    setHovered(false);
+}
+
+void LinkLabel::hideEvent(QHideEvent*) {
+    // A window closed under the pointer shows the normal look when it opens again.
+    setHovered(false);
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    pressed_ = true;
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) {
+        event->ignore();
+        return;
+    }
+    pressed_ = false;
+    if (!rect().contains(event->position().toPoint()))
+        return;
+    emit clicked();
+    // Whether anything could open it is of no concern here.
+    QDesktopServices::openUrl(QUrl(url_.trimmed()));
+}

@@ -7,7 +7,7 @@
 
 // A transparent hyperlink label. While the pointer is over it, it shows its hover look; a left click asks
 // the desktop to open its address (trimmed of blanks), through QDesktopServices, never a shell command.
-// Nothing is reported when nothing can open it.
+// Nothing is reported when nothing can open it. The caption is clipped to the box, which keeps its size.
 class LinkLabel : public QWidget {
     Q_OBJECT
 public:
@@ -35,11 +35,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void setHovered(bool hovered);
+
     Look normal_;
     Look hover_;
     QString url_;
     bool hovered_ = false;
+    bool pressed_ = false;
 };

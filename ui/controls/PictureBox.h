@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
 class QSvgRenderer;
 
 // A picture from the resources (SVG or raster), drawn at its own size centred in the box, crisp at the
-// screen's pixel ratio. Made a command, it shows a hand cursor and emits clicked() on a left click.
+// screen's pixel ratio; a missing picture draws nothing. Made a command, it shows a hand cursor and emits
+// clicked() on a left click. Every other mouse event, right-clicks included, goes on to the parent.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -14,6 +16,7 @@ public:
     ~PictureBox() override;
 
     void setPicture(const QString& resource);
+    QString picture() const { return resource_; }
     QSize pictureSize() const;
 
     void setCommand(bool command);
@@ -32,7 +35,7 @@ protected:
 private:
     QString resource_;
     QSvgRenderer* svg_ = nullptr;
-    QImage* image_ = nullptr;
+    QImage image_;
     bool command_ = false;
     bool pressed_ = false;
 };

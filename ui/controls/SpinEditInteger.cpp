@@ -1,1 +1,146 @@
 #include "ui/controls/SpinEditInteger.h"
+
+#include "ui/controls/RefusedDrag.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+const QColor BorderColor(160, 149, 131);
+constexpr int ButtonWidth = 15;
+
+// A flat half-height button with a small arrow, stepping at once on a press and then again while held.
+class ArrowButton : public QAbstractButton {
+public:
+    ArrowButton(bool up, QWidget* parent) : QAbstractButton(parent), up_(up) {
+        setFocusPolicy(Qt::NoFocus);
+        setAutoRepeat(true);
+        setAutoRepeatDelay(400);
+        setAutoRepeatInterval(100);
+    }
+
+    void setFace(const QColor& face) {
+        face_ = face;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), isDown() ? face_.darker(115) : face_);
+        painter.setPen(BorderColor);
+        painter.drawLine(0, 0, 0, height() - 1);
+        if (!up_)
+            painter.drawLine(0, 0, width() - 1, 0);
+        // A pixel-exact arrow, 5 pixels at its base and 3 rows high, centred on the button.
+        const QColor arrow = isEnabled() ? palette().color(QPalette::ButtonText) : BorderColor;
+        const int cx = width() / 2;
+        const int top = (height() - 3) / 2;
+        for (int row = 0; row < 3; ++row) {
+            const int half = up_ ? row : 2 - row;
+            painter.fillRect(cx - half, top + row, 2 * half + 1, 1, arrow);
+        }
+    }
+
+private:
+    bool up_;
+    QColor face_;
+};
+
+} // namespace
+
+SpinEditInteger::SpinEditInteger(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    // A read-only line edit that never takes the focus: typing cannot reach it, and a right-click still
+    // opens the standard edit menu.
+    edit_ = new QLineEdit(this);
+    edit_->setReadOnly(true);
+    edit_->setFrame(false);
+    edit_->setFocusPolicy(Qt::NoFocus);
+    edit_->setCursor(Qt::ArrowCursor);
+    edit_->setAutoFillBackground(false);
+    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    QPalette colors = edit_->palette();
+    colors.setColor(QPalette::Text, Qt::black);
+    edit_->setPalette(colors);
+    refusedDrag_ = new RefusedDrag(edit_);
+
+    auto* up = new ArrowButton(true, this);
+    auto* down = new ArrowButton(false, this);
+    up->setFace(face_);
+    down->setFace(face_);
+    up_ = up;
+    down_ = down;
+    connect(up_, &QAbstractButton::pressed, this, [this] { step(1); });
+    connect(down_, &QAbstractButton::pressed, this, [this] { step(-1); });
+
+    edit_->setText(text());
+    resize(sizeHint());
+}
+
+void SpinEditInteger::setRange(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = std::max(minimum, maximum);
+    setValue(value_);
+}
+
+void SpinEditInteger::setValue(int value) {
+    value = std::clamp(value, minimum_, maximum_);
+    edit_->setText(QString::number(value));
+    if (value == value_)
+        return;
+    value_ = value;
+    emit valueChanged(value_);
+}
+
+QString SpinEditInteger::text() const {
+    return QString::number(value_);
+}
+
+void SpinEditInteger::setText(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (ok)
+        setValue(value);
+}
+
+void SpinEditInteger::setFaceColor(const QColor& color) {
+    face_ = color;
+    static_cast<ArrowButton*>(up_)->setFace(color);
+    static_cast<ArrowButton*>(down_)->setFace(color);
+    update();
+}
+
+QSize SpinEditInteger::sizeHint() const {
+    return {105, 20};
+}
+
+void SpinEditInteger::step(int delta) {
+    setValue(value_ + delta);
+}
+
+void SpinEditInteger::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), face_);
+    painter.setPen(BorderColor);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void SpinEditInteger::resizeEvent(QResizeEvent*) {
+    // Inside the 1-pixel border: the text on the left, the buttons stacked on the right.
+    const int inner = height() - 2;
+    const int upHeight = (inner + 1) / 2;
+    const int buttonsLeft = width() - 1 - ButtonWidth;
+    edit_->setGeometry(1, 1, buttonsLeft - 1, inner);
+    up_->setGeometry(buttonsLeft, 1, ButtonWidth, upHeight);
+    down_->setGeometry(buttonsLeft, 1 + upHeight, ButtonWidth, inner - upHeight);
+}

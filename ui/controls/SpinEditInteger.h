@@ -4,11 +4,12 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QLineEdit;
 class RefusedDrag;
 
 // An integer field changed only with its up and down buttons: one step per click, clamped to the range,
 // repeating while a button is held (first after 400 ms, then every 100 ms). It never takes the focus and
-// cannot be typed in; a left press on its text starts a refused drag.
+// cannot be typed in; a left press on its text starts a refused drag, a right-click opens the edit menu.
 class SpinEditInteger : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +47,7 @@ private:
     int maximum_ = 100;
     int value_ = 0;
     QColor face_{255, 248, 179};
+    QLineEdit* edit_ = nullptr;
     QAbstractButton* up_ = nullptr;
     QAbstractButton* down_ = nullptr;
     RefusedDrag* refusedDrag_ = nullptr;

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual X screen and checks what a person would see first: one borderless
+# 769 x 566 window, centred on the screen. Then ends it as the system does.
+set -euo pipefail
+program=$1
+out=${2:-.}
+command -v Xvfb >/dev/null || { echo "Xvfb missing"; exit 1; }
+
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+QT_QPA_PLATFORM=xcb "$program" &
+app=$!
+
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window appeared"; exit 1; }
+sleep 0.5
+
+geometry=$(xwininfo -id "$window")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+echo "window $window: ${width}x${height} at $left,$top"
+[ "$width" = 769 ] && [ "$height" = 566 ] || { echo "wrong size"; exit 1; }
+[ "$left" = $(((1280 - 769) / 2)) ] && [ "$top" = $(((1024 - 566) / 2)) ] || { echo "not centred"; exit 1; }
+
+# A frameless Qt window asks the window manager for no decorations.
+hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
+echo "$hints"
+grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0' <<<"$hints" || { echo "window has decorations"; exit 1; }
+
+if command -v import >/dev/null; then import -window root "$out/xvfb-start.png" || true; fi
+kill -TERM "$app"
+wait "$app" || true
+app=
+echo "passed"

@@ -1,0 +1,383 @@
+#include "core/conversions.h"
+#include "tests/support/ModalAnswerer.h"
+#include "tests/support/WindowSet.h"
+#include "ui/controls/BarChart.h"
+#include "ui/controls/FlatComboBox.h"
+#include "ui/controls/FlatEdit.h"
+#include "ui/controls/FlatMaskEdit.h"
+#include "ui/controls/PictureBox.h"
+#include "ui/controls/SpinEditInteger.h"
+#include "ui/programme.h"
+#include "ui/shell.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace std::chrono;
+
+namespace {
+
+constexpr year_month_day Today2009{year{2009}, month{6}, day{15}};
+const QString QuitQuestion = QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
+
+QStringList ResultTexts() {
+    return {programform->EDITBLACK->text(),   programform->EDITHARRIS->text(),  programform->EDITROZA->text(),
+            programform->EDITBESOIN1->text(), programform->EDITBESOIN2->text(), programform->EDITBESOIN3->text()};
+}
+
+const QStringList SampleResults2009{QStringLiteral("1601,66693208208"), QStringLiteral("1601,483"),
+                                    QStringLiteral("1598,609"),         QStringLiteral("2498,60041404804"),
+                                    QStringLiteral("2498,31348"),       QStringLiteral("2493,83004")};
+
+std::vector<double> Values(const BarChart* chart) {
+    std::vector<double> values;
+    for (const BarPoint& p : chart->series().at(0).points)
+        values.push_back(p.value);
+    return values;
+}
+
+void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(widget, button, Qt::NoModifier, widget->rect().center());
+}
+
+// Picks another item the way a user does, with the keyboard on the closed list.
+void PickWithKeyboard(FlatComboBox* list, int index) {
+    list->setFocus();
+    while (list->currentIndex() < index)
+        QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > index)
+        QTest::keyClick(list, Qt::Key_Up);
+}
+
+// Types a text as keystrokes, accented letters included.
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Counts the presses and releases that reach a widget.
+class PressCounter : public QObject {
+public:
+    explicit PressCounter(QWidget* target) { target->installEventFilter(this); }
+    int presses = 0, releases = 0, wheels = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        presses += event->type() == QEvent::MouseButtonPress;
+        releases += event->type() == QEvent::MouseButtonRelease;
+        wheels += event->type() == QEvent::Wheel;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestProgramme : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitializeTestApplication(); }
+    void init() { answers_.clear(); }
+    void cleanup() { QVERIFY2(answers_.unexpected().isEmpty(), "an unexpected box appeared"); }
+
+    void startUpShowsTheSamplePatientCalculated() {
+        WindowSet windows(Today2009);
+        QCOMPARE(answers_.unexpected().size(), 0);
+        QCOMPARE(programform->EditNOM->text(), QStringLiteral("METABOLISME"));
+        QCOMPARE(programform->EditPRENOM->text(), QStringLiteral("Dodezuve"));
+        QCOMPARE(programform->EditNAISSANCE->fieldText(), QStringLiteral("22/03/1978"));
+        QCOMPARE(programform->EditEXAMEN->fieldText(), QStringLiteral("15/06/2009"));
+        QCOMPARE(programform->COMBOSEX->text(), QStringLiteral("Masculin"));
+        QCOMPARE(programform->COMBONAP->text(), QStringLiteral("Modérée"));
+        QCOMPARE(programform->EDITTAILLE->text(), QStringLiteral("170"));
+        QCOMPARE(programform->EDITPOIDS->text(), QStringLiteral("65"));
+        QCOMPARE(ResultTexts(), SampleResults2009);
+        QCOMPARE(programform->Chart1->series().at(0).points.size(), std::size_t{3});
+        QCOMPARE(programform->metabolicInputs().age, 31);
+        // No entry field shows a caret: the first chart holds the focus.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(programform->Chart1));
+        QVERIFY(programform->isVisible());
+        QCOMPARE(programform->size(), QSize(769, 566));
+        QVERIFY(programform->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("SOLVAREN Version 1.0 "));
+    }
+
+    void aFailureAtTheFirstShowReachesTheErrorBoxOnce() {
+        // Today in the birth year: age 0. The first show calculates once, and its failure is boxed while the
+        // window shows and the result fields stay empty.
+        answers_.expect(QStringLiteral("OK"));
+        WindowSet windows(year_month_day{year{1978}, month{12}, day{1}}, false);
+        bool visibleWhileBoxed = false;
+        QTimer::singleShot(0, [&] { visibleWhileBoxed = programform->isVisible(); });
+        programform->show();
+        QTRY_VERIFY(answers_.allAnswered());
+        QTest::qWait(50);
+        QCOMPARE(answers_.seen().size(), 1);
+        const ModalAnswerer::Seen box = answers_.seen().first();
+        QCOMPARE(box.text, QStringLiteral("Division par zéro en virgule flottante."));
+        QCOMPARE(box.title, QStringLiteral("SOLVAREN Version 1.0 "));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY(visibleWhileBoxed);
+        QVERIFY(programform->isVisible());
+        QCOMPARE(ResultTexts(), QStringList(6, QString()));
+        QVERIFY(programform->Chart1->series().at(0).points.empty());
+    }
+
+    void newPatient() {
+        WindowSet windows(Today2009);
+        programform->COMBONAP->setCurrentIndex(3);
+        programform->COMBOSEX->setCurrentIndex(1);
+        Click(programform->Image5);
+        QCOMPARE(programform->EditNOM->text(), QString());
+        QCOMPARE(programform->EditPRENOM->text(), QString());
+        QCOMPARE(programform->EditNAISSANCE->fieldText(), QStringLiteral("  /  /    "));
+        QCOMPARE(programform->EDITTAILLE->text(), QStringLiteral("150"));
+        QCOMPARE(programform->EDITPOIDS->text(), QStringLiteral("50"));
+        QCOMPARE(programform->COMBONAP->text(), QStringLiteral("Modérée"));
+        QCOMPARE(programform->COMBOSEX->text(), QStringLiteral("Féminin"));
+        QCOMPARE(programform->EditEXAMEN->fieldText(), QStringLiteral("15/06/2009"));
+        QCOMPARE(ResultTexts(), QStringList(6, QString()));
+        QCOMPARE(programform->metabolicResults(), solvaren::MetabolicResults{});
+        QCOMPARE(programform->metabolicInputs().age, 31); // kept until the next calculation
+        for (const BarChart* chart : {programform->Chart1, programform->Chart2}) {
+            const BarSeries& series = chart->series().at(0);
+            QCOMPARE(series.points.size(), std::size_t{3});
+            QCOMPARE(series.points[0], (BarPoint{0.0, QStringLiteral("BLACK"), QColor(168, 0, 0)}));
+            QCOMPARE(series.points[1], (BarPoint{0.0, QStringLiteral("HARRIS"), QColor(255, 128, 0)}));
+            QCOMPARE(series.points[2], (BarPoint{0.0, QStringLiteral("ROZA"), QColor(255, 128, 128)}));
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(programform->EditNOM));
+
+        // With the birth date still empty, neither "Calculer" nor another level changes anything.
+        Click(programform->Image10);
+        PickWithKeyboard(programform->COMBONAP, 2);
+        QCOMPARE(ResultTexts(), QStringList(6, QString()));
+        QCOMPARE(Values(programform->Chart1), (std::vector<double>{0, 0, 0}));
+
+        // Leaving the emptied date field untouched gives no message.
+        programform->EditNAISSANCE->setFocus();
+        QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Tab);
+        QTest::qWait(50);
+    }
+
+    void onlyTheActivityLevelRecalculatesAtOnce() {
+        WindowSet windows(Today2009);
+        PickWithKeyboard(programform->COMBOSEX, 1);
+        QTest::mouseClick(programform->EDITTAILLE->upButton(), Qt::LeftButton);
+        QCOMPARE(programform->EDITTAILLE->text(), QStringLiteral("171"));
+        QCOMPARE(ResultTexts(), SampleResults2009);
+
+        PickWithKeyboard(programform->COMBONAP, 1); // same level: no change
+        QCOMPARE(ResultTexts(), SampleResults2009);
+        PickWithKeyboard(programform->COMBONAP, 3);
+        QCOMPARE(programform->COMBONAP->text(), QStringLiteral("Intense"));
+        // All current entries: a woman of 171 cm, 65 kg, age 31, CAP 1.82.
+        solvaren::MetabolicInputs in;
+        in.heightCm = 171;
+        in.weightKg = 65;
+        in.age = 31;
+        in.cap = 1.82;
+        in.sex = solvaren::PatientSex::Feminin;
+        solvaren::MetabolicResults expected;
+        solvaren::ComputeMetabolicResults(in, expected);
+        QCOMPARE(programform->metabolicResults(), expected);
+        QCOMPARE(programform->EDITBESOIN2->text(),
+                 QString::fromStdString(solvaren::FloatToStr(expected.needHarris, {})));
+
+        // Calculating twice leaves three points in each series, not six.
+        Click(programform->Image10);
+        Click(programform->Image10);
+        QCOMPARE(programform->Chart1->series().size(), std::size_t{1});
+        QCOMPARE(programform->Chart1->series().at(0).points.size(), std::size_t{3});
+        QCOMPARE(programform->Chart2->series().at(0).points.size(), std::size_t{3});
+        QCOMPARE(Values(programform->Chart2),
+                 (std::vector<double>{expected.needBlack, expected.needHarris, expected.needRoza}));
+    }
+
+    void aBirthDateInTheCurrentYearIsBoxedAndChangesNothing() {
+        WindowSet windows(Today2009);
+        programform->EditNAISSANCE->setFieldText(QStringLiteral("01/01/2009"));
+        answers_.expect(QStringLiteral("OK"));
+        Click(programform->Image10);
+        QTRY_VERIFY(answers_.allAnswered());
+        QCOMPARE(answers_.seen().first().text, QStringLiteral("Division par zéro en virgule flottante."));
+        QCOMPARE(ResultTexts(), SampleResults2009);
+
+        programform->EditNAISSANCE->setFieldText(QStringLiteral("31/02/1978"));
+        answers_.expect(QStringLiteral("OK"));
+        Click(programform->Image10);
+        QTRY_VERIFY(answers_.allAnswered());
+        QCOMPARE(answers_.seen().last().text, QStringLiteral("'31/02/1978' n'est pas une date correcte."));
+        QCOMPARE(ResultTexts(), SampleResults2009);
+    }
+
+    void fieldsBehaveAsTheirKinds() {
+        WindowSet windows(Today2009);
+        programform->EditNOM->setFocus();
+        programform->EditNOM->end(false);
+        Type(programform->EditNOM, QStringLiteral("éa b"));
+        QCOMPARE(programform->EditNOM->text(), QStringLiteral("METABOLISMEÉA B"));
+        programform->EditPRENOM->setFocus();
+        programform->EditPRENOM->end(false);
+        QTest::keyClicks(programform->EditPRENOM, QStringLiteral("ab"));
+        QCOMPARE(programform->EditPRENOM->text(), QStringLiteral("Dodezuveab"));
+
+        // The spin fields stop at their limits and never take the focus.
+        for (int i = 0; i < 90; ++i)
+            QTest::mouseClick(programform->EDITTAILLE->upButton(), Qt::LeftButton);
+        QCOMPARE(programform->EDITTAILLE->text(), QStringLiteral("250"));
+        for (int i = 0; i < 70; ++i)
+            QTest::mouseClick(programform->EDITPOIDS->downButton(), Qt::LeftButton);
+        QCOMPARE(programform->EDITPOIDS->text(), QStringLiteral("1"));
+        QVERIFY(!programform->EDITTAILLE->hasFocus() && !programform->EDITPOIDS->hasFocus());
+
+        // The examination date can be neither typed in nor clicked into.
+        programform->EditPRENOM->setFocus();
+        QTest::mouseClick(programform->EditEXAMEN, Qt::LeftButton);
+        QVERIFY(!programform->EditEXAMEN->hasFocus());
+        QTest::keyClicks(programform->EditEXAMEN, QStringLiteral("01012000"));
+        QCOMPARE(programform->EditEXAMEN->fieldText(), QStringLiteral("15/06/2009"));
+    }
+
+    void tabOrder() {
+        WindowSet windows(Today2009);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(programform->Chart1));
+        const QList<QWidget*> expected{programform->EditNOM,     programform->EditPRENOM,  programform->EditNAISSANCE,
+                                       programform->EditEXAMEN,  programform->EDITBLACK,   programform->EDITHARRIS,
+                                       programform->EDITROZA,    programform->EDITBESOIN1, programform->EDITBESOIN2,
+                                       programform->COMBOSEX,    programform->COMBONAP,    programform->EDITBESOIN3,
+                                       programform->EditNOM};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void anIncompleteBirthDateIsReportedOnLeaving() {
+        WindowSet windows(Today2009);
+        FlatMaskEdit* date = programform->EditNAISSANCE;
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClick(date, Qt::Key_Delete);
+        answers_.expect(QStringLiteral("OK"));
+        QTest::keyClick(date, Qt::Key_Tab);
+        QTRY_VERIFY(answers_.allAnswered());
+        QCOMPARE(answers_.seen().first().text,
+                 QStringLiteral("Valeur d'entrée incorrecte. Utiliser Echap pour abandonner les modifications."));
+        QCOMPARE(answers_.seen().first().title, QStringLiteral("SOLVAREN Version 1.0 "));
+        // The field kept the focus (offscreen, the window must be activated again after the box).
+        QCOMPARE(programform->focusWidget(), static_cast<QWidget*>(date));
+        programform->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(programform));
+        QTRY_VERIFY(date->hasFocus());
+        QTest::keyClick(date, Qt::Key_Escape);
+        QCOMPARE(date->fieldText(), QStringLiteral("22/03/1978"));
+    }
+
+    void quitAsksFirst_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("rightClick");
+        QTest::addColumn<int>("ends");
+        QTest::newRow("picture, Oui") << QStringLiteral("&Oui") << false << 1;
+        QTest::newRow("picture, Non") << QStringLiteral("&Non") << false << 0;
+        QTest::newRow("picture, Escape") << QStringLiteral("Escape") << false << 0;
+        QTest::newRow("right-click, Oui") << QStringLiteral("&Oui") << true << 1;
+        QTest::newRow("right-click, Non") << QStringLiteral("&Non") << true << 0;
+    }
+
+    void quitAsksFirst() {
+        QFETCH(QString, answer);
+        QFETCH(bool, rightClick);
+        QFETCH(int, ends);
+        WindowSet windows(Today2009);
+        const int before = shell::TerminationRequests();
+        answers_.expect(answer);
+        if (rightClick) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(700, 300), programform->mapToGlobal(QPoint(700, 300)));
+            QApplication::sendEvent(programform, &event);
+        } else {
+            Click(programform->Image8);
+        }
+        QTRY_VERIFY(answers_.allAnswered());
+        const ModalAnswerer::Seen box = answers_.seen().first();
+        QCOMPARE(box.text, QuitQuestion);
+        QCOMPARE(box.text.size(), 54);
+        QCOMPARE(box.title, QStringLiteral("Confirmation"));
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.buttons, (QStringList{QStringLiteral("&Oui"), QStringLiteral("&Non")}));
+        QCOMPARE(box.defaultButton, QStringLiteral("&Oui"));
+        QCOMPARE(box.escapeButton, QStringLiteral("&Non"));
+        QCOMPARE(shell::TerminationRequests() - before, ends);
+        QCOMPARE(ResultTexts(), SampleResults2009);
+    }
+
+    void captionsDoNothing() {
+        WindowSet windows(Today2009);
+        auto* caption = programform->findChild<QLabel*>(QStringLiteral("Label30"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("Nouveau"));
+        Click(caption);
+        QCOMPARE(programform->EditNOM->text(), QStringLiteral("METABOLISME"));
+    }
+
+    void chartPressesInjectOneClickAndWheelTurnsGoNowhere() {
+        WindowSet windows(Today2009);
+        PressCounter onChart(programform->Chart1);
+        PressCounter onWindow(programform);
+        const QPoint inside = programform->Chart1->rect().center();
+        QCursor::setPos(programform->Chart1->mapToGlobal(inside));
+        QTest::mousePress(programform->Chart1, Qt::MiddleButton, Qt::NoModifier, inside);
+        QTest::mouseRelease(programform->Chart1, Qt::MiddleButton, Qt::NoModifier, inside);
+        QTest::qWait(50);
+        // The press itself, then the injected left press and release, and nothing more.
+        QCOMPARE(onChart.presses, 2);
+        QCOMPARE(onChart.releases, 2);
+
+        QWheelEvent wheel(QPointF(inside), QPointF(programform->Chart1->mapToGlobal(inside)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(programform->Chart1, &wheel);
+        QVERIFY(wheel.isAccepted());
+        QCOMPARE(onWindow.wheels, 0);
+        QCOMPARE(ResultTexts(), SampleResults2009);
+    }
+
+    void windowLooksAsDescribed() {
+        WindowSet windows(Today2009);
+        const QImage image = programform->grab().toImage();
+        QVERIFY(image.save(TestOutputPath(QStringLiteral("programme.png"))));
+        const auto at = [&](int x, int y) { return image.pixelColor(x, y); };
+        QCOMPARE(at(5, 5), QColor(255, 209, 87));     // header band
+        QCOMPARE(at(700, 90), QColor(255, 209, 87));
+        QCOMPARE(at(5, 300), QColor(77, 77, 57));     // window
+        QCOMPARE(at(380, 560), QColor(77, 77, 57));
+        int white = 0; // the result fields' face, around the digits
+        for (int y = 332; y < 349; ++y)
+            for (int x = 250; x < 351; ++x)
+                white += at(x, y) == QColor(Qt::white);
+        QVERIFY2(white > 101 * 17 * 2 / 3, qPrintable(QString::number(white)));
+        // The bars in their colours, somewhere in each chart's plot area.
+        for (const BarChart* chart : {programform->Chart1, programform->Chart2}) {
+            const QRect area(chart->geometry().adjusted(0, 40, 0, -40));
+            QSet<QRgb> seen;
+            for (int y = area.top(); y < area.bottom(); ++y)
+                for (int x = area.left(); x < area.right(); ++x)
+                    seen.insert(image.pixel(x, y) & 0xFFFFFF);
+            for (const QColor& c : {QColor(168, 0, 0), QColor(255, 128, 0), QColor(255, 128, 128)})
+                QVERIFY2(seen.contains(c.rgb() & 0xFFFFFF), qPrintable(c.name()));
+        }
+    }
+
+private:
+    ModalAnswerer answers_;
+};
+
+QTEST_MAIN(TestProgramme)
+#include "tst_programme.moc"
