@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 using namespace solvaren;
@@ -46,6 +47,8 @@ const Example Examples[] = {
     {"woman_160_55_40", PatientSex::Feminin, 160, 55, 40, 1.82, "1233,64576301483", "1289,9945", "1289,911",
      "2245,23528868699", "2347,78999", "2347,63802"},
 };
+
+void PrintTo(const Example& example, std::ostream* out) { *out << example.name; }
 
 class WorkedExample : public testing::TestWithParam<Example> {};
 

@@ -42,7 +42,7 @@ echo "window $window: ${width}x${height} at $left,$top"
 # A frameless Qt window asks the window manager for no decorations.
 hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
 echo "$hints"
-grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0' <<<"$hints" || { echo "window has decorations"; exit 1; }
+grep -Eq '_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x[0-9a-f]*[2367abef], 0x[0-9a-f]+, 0x0,' <<<"$hints" || { echo "window has decorations"; exit 1; }
 
 if command -v import >/dev/null; then import -window root "$out/xvfb-start.png" || true; fi
 kill -TERM "$app"

@@ -277,8 +277,8 @@ private slots:
         QVERIFY(highestYellow > titleBottom);
         QCOMPARE(CountAreas(image, kMarkYellow, static_cast<int>(60 * scale * scale)), 3);
 
-        // Labels: white lettering under each bar.
-        const QRect labelsBand(area.left(), area.bottom() - area.height() * 6 / 100, area.width(),
+        // Labels: white lettering under each bar, above the bottom strip the window's footer covers.
+        const QRect labelsBand(area.left(), area.bottom() - area.height() * 10 / 100, area.width(),
                                area.height() * 6 / 100);
         for (const Run& bar : bars) {
             const QRect under(bar.left, labelsBand.top(), bar.width(), labelsBand.height());
@@ -453,7 +453,7 @@ private slots:
         for (const QPoint& corner : {QPoint(0, 0), QPoint(200, 0), QPoint(0, 328), QPoint(200, 328)})
             QCOMPARE(image.pixelColor(corner), kOlive);
         QCOMPARE(CountAreas(image, kMarkYellow, 60), 3);
-        const QRect labelsBand(0, 329 - 20, 201, 20);
+        const QRect labelsBand(0, 329 - 13 - 17, 201, 17);
         QVERIFY(CountPixels(image, labelsBand, IsWhitish) > 60);
     }
 

@@ -372,6 +372,12 @@ private slots:
                     seen.insert(image.pixel(x, y) & 0xFFFFFF);
             for (const QColor& c : {QColor(168, 0, 0), QColor(255, 128, 0), QColor(255, 128, 128)})
                 QVERIFY2(seen.contains(c.rgb() & 0xFFFFFF), qPrintable(c.name()));
+            // The labels under the bars stay above the footer.
+            int lettering = 0;
+            for (int y = 486; y < 500; ++y)
+                for (int x = chart->x(); x < chart->x() + chart->width(); ++x)
+                    lettering += qGray(image.pixel(x, y)) > 200;
+            QVERIFY2(lettering > 40, qPrintable(QString::number(lettering)));
         }
     }
 
