@@ -17,12 +17,9 @@
 #include <string>
 #include <utility>
 
-#ifdef SOLVAREN_HAVE_CUPS
-// Qt's print engine hands the document to CUPS but drops its answer; the library keeps the status of its
-// last request, which tells whether the job was created.
-extern "C" int cupsLastError(void);
-extern "C" const char* cupsLastErrorString(void);
-#endif
+// Qt's print engine hands the document to CUPS but drops its answer; CUPS keeps the status of its last
+// request, which tells whether the job was created.
+#include <cups/cups.h>
 
 TQuickReportImage* QuickReportImage = nullptr;
 
@@ -116,6 +113,7 @@ constexpr Style Unit{12, true, Qt::AlignRight};
 constexpr Style Footer{12, false, Qt::AlignHCenter};
 constexpr Style Title{18, false, Qt::AlignHCenter};
 
+// An image keeps its resolution in dots per metre, finer than the whole dots per inch a device reports.
 double DotsPerMillimetreX(const QPaintDevice& device) {
     if (device.devType() == QInternal::Image)
         return static_cast<const QImage&>(device).dotsPerMeterX() / 1000.0;
@@ -360,33 +358,30 @@ void TQuickReportImage::Print() {
                                                "l'imprimante %1")
                                     .arg(printerInfo.printerName())
                                     .toStdString());
-#ifdef SOLVAREN_HAVE_CUPS
-    constexpr int LastSuccessfulStatus = 0x0002;
-    if (cupsLastError() > LastSuccessfulStatus)
-        throw solvaren::Failure(std::string("L'impression a échoué : ") + cupsLastErrorString());
-#endif
+    if (cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+        const char* reason = cupsLastErrorString();
+        throw solvaren::Failure(std::string("L'impression a échoué : ") + (reason != nullptr ? reason : "?"));
+    }
 }
 
 void TQuickReportImage::QuickRepNeedData([[maybe_unused]] bool& MoreData) {
     // Without a main window (the page printed on its own) the charts keep their last copies.
     if (programform == nullptr)
         return;
-    const auto copyInPrintColours = [this](BarChart* source, ReportChartArea& area) {
-        if (source == nullptr)
-            return;
-        source->setBackgroundColor(Qt::white);
-        source->setLabelsColor(Qt::black);
-        CopyChartToReport(*source, area);
-        source->setBackgroundColor(ChartWindowColor);
-        source->setLabelsColor(Qt::white);
+    const auto copyInPrintColours = [this](BarChart& source, ReportChartArea& area) {
+        source.setBackgroundColor(Qt::white);
+        source.setLabelsColor(Qt::black);
+        CopyChartToReport(source, area);
+        source.setBackgroundColor(ChartWindowColor);
+        source.setLabelsColor(Qt::white);
     };
-    copyInPrintColours(programform->Chart1, *QRChart1);
-    copyInPrintColours(programform->Chart2, *QRChart2);
+    copyInPrintColours(*programform->Chart1, *QRChart1);
+    copyInPrintColours(*programform->Chart2, *QRChart2);
 }
 
 void TQuickReportImage::CopyChartToReport(BarChart& source, ReportChartArea& area) {
+    // The copies of an earlier run go: each report chart holds only those of the latest one.
     ReportChart& target = area.chart();
-    target.series.clear();
     target.settings = source.settings();
     target.series = source.series();
 }

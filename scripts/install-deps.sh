@@ -9,7 +9,9 @@ packages=(
   fonts-liberation2 fontconfig
   googletest libgtest-dev
   xvfb xauth x11-utils xdotool
-  cups cups-client cups-filters cups-ipp-utils poppler-utils
+  cups cups-client cups-filters cups-ipp-utils poppler-utils libcups2-dev
+  clang libclang-rt-14-dev
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -473,9 +473,6 @@ void TestPrintEndToEnd::noPrinterShowsTheBox() {
 }
 
 void TestPrintEndToEnd::refusedJobShowsTheFailure() {
-#ifndef SOLVAREN_HAVE_CUPS
-    QSKIP("built without the CUPS library: a refused job goes unnoticed");
-#else
     WindowSet windows(year{2009} / June / 15);
     ModalAnswerer answers;
     const qsizetype jobsBefore = scheduler_.jobs().size();
@@ -495,7 +492,6 @@ void TestPrintEndToEnd::refusedJobShowsTheFailure() {
     QVERIFY2(box.text.startsWith(QStringLiteral("L'impression a échoué : ")), qPrintable(box.text));
     QCOMPARE(scheduler_.jobs().size(), jobsBefore);
     QVERIFY(!programform->isPrinting());
-#endif
 }
 
 void TestPrintEndToEnd::printingTwiceGivesTwoIdenticalPages() {
