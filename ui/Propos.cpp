@@ -34,7 +34,8 @@ const QStringList Diplomas = {
 const QString WebAddress = QStringLiteral("https://www.veldrane.example.org");
 // Shown without its scheme, which would not fit the link's 206 pixels.
 const QString WebCaption = QStringLiteral("www.veldrane.example.org");
-const QString MailAddress = QStringLiteral("docteur.veldrane@example.org");
+// The same address as in the main window's footer.
+const QString MailAddress = QStringLiteral("veldrane@example.org");
 
 QFont Arial(int pixels, bool bold = false, bool underline = false) {
     QFont font(QStringLiteral("Arial"));
@@ -94,43 +95,22 @@ void TProposForm::createDisc() {
 
 void TProposForm::createCredits() {
     const QColor white(Qt::white);
+    const QFont bold = Arial(16, true);
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
+    // clang-format off
     const LabelRow rows[] = {
-        {&TProposForm::Label6,
-         "Label6",
-         {55, 72, 289, 22},
-         QStringLiteral("Logiciel développé par le"),
-         Arial(16, true),
-         white,
-         centred,
-         false},
-        {&TProposForm::Label5,
-         "Label5",
-         {56, 100, 289, 22},
-         QStringLiteral("Docteur VELDRANE"),
-         Arial(21),
-         PaleYellow,
-         centred,
-         false},
+        {&TProposForm::Label6, "Label6", {55, 72, 289, 22}, QStringLiteral("Logiciel développé par le"),
+         bold, white, centred, false},
+        {&TProposForm::Label5, "Label5", {56, 100, 289, 22}, QStringLiteral("Docteur VELDRANE"),
+         Arial(21), PaleYellow, centred, false},
         {&TProposForm::Label2, "Label2", {56, 124, 289, 22}, Profession, Arial(16), white, centred, false},
-        {&TProposForm::Label4,
-         "Label4",
-         {60, 184, 77, 19},
-         QStringLiteral("Site Web :"),
-         Arial(16, true),
-         white,
-         left,
-         true},
-        {&TProposForm::Label1,
-         "Label1",
-         {74, 204, 56, 19},
-         QStringLiteral("E mail :"),
-         Arial(16, true),
-         white,
-         left,
-         true},
+        {&TProposForm::Label4, "Label4", {60, 184, 77, 19}, QStringLiteral("Site Web :"),
+         bold, white, left, true},
+        {&TProposForm::Label1, "Label1", {74, 204, 56, 19}, QStringLiteral("E mail :"),
+         bold, white, left, true},
     };
+    // clang-format on
     for (const LabelRow& row : rows) {
         auto* label = new QLabel(row.text, this);
         label->setObjectName(QLatin1String(row.name));
@@ -163,6 +143,7 @@ void TProposForm::createFadingLine() {
     TextFader1->setBackdrop([this](QPainter& painter) { paintUnderFadingLine(painter); });
 }
 
+// The lower part of the disc is all that lies under the line; the disc draws that part itself.
 void TProposForm::paintUnderFadingLine(QPainter& painter) const {
     if (Image2->isHidden())
         return;

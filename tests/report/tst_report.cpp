@@ -1,5 +1,5 @@
 #include "report/Impression.h"
-#include "tests/report/PageText.h"
+#include "tests/support/PageText.h"
 #include "tests/support/WindowSet.h"
 #include "ui/controls/BarChart.h"
 #include "ui/programme.h"

@@ -149,6 +149,12 @@ void ProposTest::windowLooksAsDescribed() {
         QVERIFY2(lineMetrics.horizontalAdvance(diploma) <= FadingLineBox.width(), qPrintable(diploma));
     }
 
+    for (const LinkLabel* link : {ProposForm->AsUrlLabel3, ProposForm->AsUrlLabel2}) {
+        const LinkLabel::Look& look = link->currentLook();
+        QVERIFY2(QFontMetrics(look.font).horizontalAdvance(look.caption) <= link->width(),
+                 qPrintable(look.caption));
+    }
+
     ProposForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(ProposForm));
     const QRect screen = ProposForm->screen()->geometry();
@@ -439,7 +445,7 @@ void ProposTest::linkHoverLook_data() {
 
     QTest::newRow("web") << QStringLiteral("AsUrlLabel3") << QStringLiteral("www.veldrane.example.org")
                          << QRect(143, 184, 206, 18) << int(Qt::AlignLeft | Qt::AlignTop);
-    QTest::newRow("mail") << QStringLiteral("AsUrlLabel2") << QStringLiteral("docteur.veldrane@example.org")
+    QTest::newRow("mail") << QStringLiteral("AsUrlLabel2") << QStringLiteral("veldrane@example.org")
                           << QRect(135, 204, 200, 18) << int(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -524,7 +530,7 @@ void ProposTest::linkClickKeepsWindowOpen_data() {
     QTest::newRow("web") << QStringLiteral("AsUrlLabel3")
                          << QUrl(QStringLiteral("https://www.veldrane.example.org"));
     QTest::newRow("mail") << QStringLiteral("AsUrlLabel2")
-                          << QUrl(QStringLiteral("mailto:docteur.veldrane@example.org"));
+                          << QUrl(QStringLiteral("mailto:veldrane@example.org"));
 }
 
 void ProposTest::linkClickKeepsWindowOpen() {

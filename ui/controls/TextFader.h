@@ -10,7 +10,8 @@
 // A transparent text line that shows its lines one at a time, each cross-fading from the one before.
 // A line switches on the tick after the previous one has reached 100 %; it then grows by fadeStep percent
 // every fadeDelay ms and is held for lineDelay ms once complete. The text is drawn in the widget's font
-// and WindowText colour, centred and word-wrapped in the box.
+// and WindowText colour, centred and word-wrapped in the box. It runs from construction on, shown or not;
+// the first line comes 5 ms after.
 //
 // Being transparent, the line cannot let the window paint through while it blends: it composes each frame
 // off-screen over what lies beneath it, which is the palette's Window colour and whatever the backdrop
