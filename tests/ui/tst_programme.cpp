@@ -319,6 +319,27 @@ private slots:
         QCOMPARE(ResultTexts(), SampleResults2009);
     }
 
+    void onlyTheMainWindowEndsTheProgram() {
+        WindowSet windows(Today2009);
+        const int before = shell::TerminationRequests();
+        // Closing a reference window goes back to the main window.
+        for (auto open : {&Tprogramform::Image2Click, &Tprogramform::Image7Click}) {
+            QTimer::singleShot(50, [] {
+                QWidget* modal = QApplication::activeModalWidget();
+                QVERIFY(modal);
+                QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 200), modal->mapToGlobal(QPoint(10, 200)));
+                QApplication::sendEvent(modal, &event);
+            });
+            (programform->*open)();
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+        }
+        QCOMPARE(shell::TerminationRequests(), before);
+        QVERIFY(programform->isVisible());
+        // Closed by the system, the main window ends the program at once, without a question.
+        programform->close();
+        QCOMPARE(shell::TerminationRequests(), before + 1);
+    }
+
     void captionsDoNothing() {
         WindowSet windows(Today2009);
         auto* caption = programform->findChild<QLabel*>(QStringLiteral("Label30"));
