@@ -371,11 +371,13 @@ void Tprogramform::createFooter() {
 }
 
 void Tprogramform::setTabOrder() {
-    const QWidget* order[] = {EditNOM,     EditPRENOM,  EditNAISSANCE, EditEXAMEN, EDITBLACK,
-                              EDITHARRIS,  EDITROZA,    EDITBESOIN1,   EDITBESOIN2, COMBOSEX,
-                              COMBONAP,    EDITBESOIN3, Chart1,        Chart2};
+    // The spin fields, the band, the charts and the footer take no Tab stop; the charts close the chain so
+    // that Tab from the first chart, which holds the focus at start, goes to the name.
+    QWidget* const order[] = {EditNOM,    EditPRENOM, EditNAISSANCE, EditEXAMEN, EDITBLACK,
+                              EDITHARRIS, EDITROZA,   EDITBESOIN1,   EDITBESOIN2, COMBOSEX,
+                              COMBONAP,   EDITBESOIN3, Chart1,       Chart2};
     for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void Tprogramform::wireCommands() {
