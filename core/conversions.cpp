@@ -221,11 +221,17 @@ std::string FloatToStr(double value, const FormatSettings& settings) {
     std::string out = value < 0 ? "-" : "";
     if (exponent > 15 || exponent < -3) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += settings.decimalSeparator + digits.substr(1);
-        out += "E" + std::to_string(exponent - 1);
+        if (digits.size() > 1) {
+            out += settings.decimalSeparator;
+            out += digits.substr(1);
+        }
+        out += 'E';
+        out += std::to_string(exponent - 1);
     } else if (exponent <= 0) {
-        out += "0" + settings.decimalSeparator + std::string(static_cast<std::size_t>(-exponent), '0') + digits;
+        out += '0';
+        out += settings.decimalSeparator;
+        out.append(static_cast<std::size_t>(-exponent), '0');
+        out += digits;
     } else {
         const auto whole = static_cast<std::size_t>(exponent);
         if (digits.size() <= whole) {
@@ -287,13 +293,17 @@ std::string FormatFloat(const std::string& pattern, double value, const FormatSe
     if (whole.size() < minIntegral)
         whole.insert(0, minIntegral - whole.size(), '0');
 
+    if (whole.empty() && decimals.empty())
+        return "0";
     const bool nonZero = (whole + decimals).find_first_not_of('0') != std::string::npos;
-    std::string out = value < 0 && nonZero ? "-" : "";
+    std::string out;
+    if (value < 0 && nonZero)
+        out += '-';
     out += grouping ? Grouped(whole, settings.thousandSeparator) : whole;
-    if (!decimals.empty())
-        out += settings.decimalSeparator + decimals;
-    if (out.empty() || out == "-")
-        out = "0";
+    if (!decimals.empty()) {
+        out += settings.decimalSeparator;
+        out += decimals;
+    }
     return out;
 }
 

@@ -47,6 +47,8 @@ void InitializeApplication(QApplication& application) {
     Settings() = SystemFormatSettings();
     QApplication::setApplicationDisplayName(ApplicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/app-icon.svg")));
+    // Lets the desktop match the windows to the installed entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Solvaren"));
     // The main window ends the program when it closes; the reference windows never do.
     QApplication::setQuitOnLastWindowClosed(false);
 }

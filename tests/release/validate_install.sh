@@ -51,20 +51,24 @@ if [ -f "$desktop" ]; then
   [ -z "$report" ] || fail "desktop-file-validate: $report"
 
   exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-  [ -n "$exec_program" ] && [ -x "$prefix/bin/$exec_program" ] || fail "Exec=$exec_program is not in the prefix's bin"
+  if [ -z "$exec_program" ] || [ ! -x "$prefix/bin/$exec_program" ]; then
+    fail "Exec=$exec_program is not in the prefix's bin"
+  fi
+  # The program names no application, so Qt takes the executable's name for the X11 window class.
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+  [ "$wm_class" = "$exec_program" ] || fail "StartupWMClass=$wm_class does not match the program $exec_program"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   [ "$icon" = "$id" ] || fail "Icon=$icon, expected $id"
 fi
 
 if [ -f "$metainfo" ]; then
+  # Not even an info note (a missing content rating is one). Only pedantic mode has more to say: that the
+  # reverse-DNS id has a capital, which is the id desktops already know the program by.
   report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
-  grep -E '^[EW]:' <<<"$report" && fail "appstreamcli validate reported errors or warnings"
-  # Pedantic mode only adds notes; the capital in the reverse-DNS id is the one expected.
-  report=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli validate --pedantic: $report"
-  grep -E '^[EW]:' <<<"$report" && fail "appstreamcli validate --pedantic reported errors or warnings"
+  grep -E '^ *[EWI]:' <<<"$report" && fail "appstreamcli validate has remarks"
   # The installed tree as a whole: the launchable finds its desktop entry, the entry its icon.
   report=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) || fail "appstreamcli validate-tree: $report"
-  grep -E '^[EW]:' <<<"$report" && fail "appstreamcli validate-tree reported errors or warnings"
+  grep -E '^ *[EWI]:' <<<"$report" && fail "appstreamcli validate-tree has remarks"
 fi
 
 if ((failures)); then
