@@ -3,6 +3,7 @@
 #include "ui/controls/HeaderBand.h"
 #include "ui/controls/LinkLabel.h"
 #include "ui/controls/PictureBox.h"
+#include "ui/controls/ScreenFont.h"
 #include "ui/controls/TextFader.h"
 
 #include <QContextMenuEvent>
@@ -36,14 +37,6 @@ const QString WebAddress = QStringLiteral("https://www.veldrane.example.org");
 const QString WebCaption = QStringLiteral("www.veldrane.example.org");
 // The same address as in the main window's footer.
 const QString MailAddress = QStringLiteral("veldrane@example.org");
-
-QFont Arial(int pixels, bool bold = false, bool underline = false) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    return font;
-}
 
 struct LabelRow {
     QLabel* TProposForm::*field;

@@ -3,6 +3,7 @@
 #include "ui/controls/FormulaLabel.h"
 #include "ui/controls/HeaderBand.h"
 #include "ui/controls/PictureBox.h"
+#include "ui/controls/ScreenFont.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -104,9 +105,7 @@ QLabel* MakeLabel(const LabelRow& row, QWidget* parent) {
     label->setText(row.caption.toString());
 
     const FaceStyle& style = FaceStyles[static_cast<std::size_t>(row.face)];
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(style.pixelSize);
-    font.setBold(style.bold);
+    const QFont font = Arial(style.pixelSize, style.bold);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(style.colour));

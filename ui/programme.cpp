@@ -10,6 +10,7 @@
 #include "ui/controls/HeaderBand.h"
 #include "ui/controls/LinkLabel.h"
 #include "ui/controls/PictureBox.h"
+#include "ui/controls/ScreenFont.h"
 #include "ui/controls/SpinEditInteger.h"
 #include "ui/formules.h"
 #include "ui/shell.h"
@@ -41,20 +42,7 @@ const QColor RozaBar{255, 128, 128};
 const QString AuthorMail = QStringLiteral("veldrane@example.org");
 const QString DateMask = QStringLiteral("!99/99/0000;1;_");
 
-QFont Font(const QString& family, int pixels, bool bold = false, bool underline = false) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    return font;
-}
-
-// The result lines are composed from the whole-pixel widths of the screen font, as the labels were laid out.
-QFont Arial(int pixels, bool bold = false) {
-    QFont font = Font(QStringLiteral("Arial"), pixels, bold);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
+QFont SansSerif() { return ScreenFont(QStringLiteral("MS Sans Serif"), 11); }
 
 // A press injected by the charts' press handlers: a chart that receives one does not inject again.
 class InjectedMouseEvent : public QMouseEvent {
@@ -78,7 +66,7 @@ Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral(" SOLVAREN (Version 1.0 - 2009)"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(769, 566);
-    setFont(Font(QStringLiteral("MS Sans Serif"), 11));
+    setFont(SansSerif());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, WindowColour);
     setPalette(palette);
@@ -237,7 +225,7 @@ void Tprogramform::createCommandRow() {
 }
 
 void Tprogramform::createEntryFields() {
-    const QFont fieldFont = Font(QStringLiteral("MS Sans Serif"), 11);
+    const QFont fieldFont = SansSerif();
     const auto edit = [&](FlatEdit*& field, const char* name, int top, const QString& text, const QString& caption) {
         field = new FlatEdit(this);
         field->setObjectName(QString::fromLatin1(name));
@@ -315,7 +303,7 @@ void Tprogramform::createResultFields() {
         auto* field = new FlatEdit(this);
         field->setObjectName(QString::fromLatin1(f.name));
         field->setGeometry(248, f.top, 105, 19);
-        field->setFont(Font(QStringLiteral("MS Sans Serif"), 11));
+        field->setFont(SansSerif());
         field->setDisplayOnly(true);
         field->setAccessibleName(QString::fromUtf8(f.caption));
         *f.field = field;
@@ -365,7 +353,7 @@ void Tprogramform::createFooter() {
     AsUrlLabel3->setObjectName(QStringLiteral("AsUrlLabel3"));
     AsUrlLabel3->setGeometry(271, 30, 227, 22);
     AsUrlLabel3->setNormalLook({AuthorMail, Arial(19), Ivory, Qt::AlignCenter});
-    AsUrlLabel3->setHoverLook({AuthorMail, Font(QStringLiteral("Arial"), 19, false, true), LightYellow, Qt::AlignCenter});
+    AsUrlLabel3->setHoverLook({AuthorMail, Arial(19, false, true), LightYellow, Qt::AlignCenter});
     AsUrlLabel3->setUrl(QStringLiteral("mailto:") + AuthorMail);
     AsUrlLabel3->setAccessibleName(AuthorMail);
 }

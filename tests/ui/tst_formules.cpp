@@ -2,6 +2,7 @@
 #include "ui/controls/FormulaLabel.h"
 #include "ui/controls/HeaderBand.h"
 #include "ui/controls/PictureBox.h"
+#include "ui/controls/ScreenFont.h"
 #include "ui/formules.h"
 
 #include <QApplication>
@@ -25,18 +26,8 @@ using Face = FormulaLabel::Face;
 const QString HommesCaption =
     QStringLiteral("$Métabolisme Hommes = 1,083 x 239 x Poids $>0,48 $x Taille $>0,50 $x Age $>- 0,13");
 
-QFont Arial(int pixelSize, bool bold) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 FormulaLabel::Fonts SheetFonts() {
-    QFont symbol(QStringLiteral("Symbol"));
-    symbol.setPixelSize(19);
-    symbol.setBold(true);
-    return {Arial(16, true), Arial(13, true), Arial(19, true), symbol};
+    return {Arial(16, true), Arial(13, true), Arial(19, true), ScreenFont(QStringLiteral("Symbol"), 19, true)};
 }
 
 // Opens the form modally and runs `during` from inside its loop. A form still open a few seconds later is

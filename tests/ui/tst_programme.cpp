@@ -7,6 +7,8 @@
 #include "ui/controls/FlatMaskEdit.h"
 #include "ui/controls/PictureBox.h"
 #include "ui/controls/SpinEditInteger.h"
+#include "ui/Propos.h"
+#include "ui/formules.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 
@@ -338,6 +340,42 @@ private slots:
         // Closed by the system, the main window ends the program at once, without a question.
         programform->close();
         QCOMPARE(shell::TerminationRequests(), before + 1);
+    }
+
+    void captionsFitTheirBoxes() {
+        WindowSet windows(Today2009);
+        // The bold labels laid over "Formule de ... et ..." show their first name only.
+        const QStringList firstNameOnly{QStringLiteral("Label22"), QStringLiteral("Label23"),
+                                        QStringLiteral("Label35"), QStringLiteral("Label10")};
+        for (QWidget* window : std::initializer_list<QWidget*>{programform, FormuleForm, ProposForm}) {
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                const QString text = label->text();
+                const int width = label->fontMetrics().horizontalAdvance(text);
+                const QString where = window->objectName() + QLatin1Char('.') + label->objectName();
+                if (window == programform && firstNameOnly.contains(label->objectName())) {
+                    const QString first = text.section(QLatin1Char(' '), 0, 0);
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(first) <= label->width(), qPrintable(where));
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(first + QStringLiteral(" e")) > label->width(),
+                             qPrintable(where));
+                    continue;
+                }
+                QVERIFY2(width <= label->width(),
+                         qPrintable(QStringLiteral("%1 \"%2\": %3 > %4").arg(where, text).arg(width).arg(label->width())));
+            }
+        }
+        // Each composed line reads as one sentence: the second name starts after "et" and ends before the unit.
+        const auto right = [](const char* name) {
+            const auto* label = programform->findChild<QLabel*>(QLatin1String(name));
+            return label->x() + label->fontMetrics().horizontalAdvance(label->text().trimmed());
+        };
+        const auto left = [](const char* name) { return programform->findChild<QLabel*>(QLatin1String(name))->x(); };
+        const auto unitLeft = [](const char* name) {
+            const auto* label = programform->findChild<QLabel*>(QLatin1String(name));
+            return label->x() + label->width() - label->fontMetrics().horizontalAdvance(label->text());
+        };
+        QVERIFY(right("Label13") < left("Label1") && right("Label1") < unitLeft("Label16"));
+        QVERIFY(right("Label37") < left("Label36") && right("Label36") < unitLeft("Label9"));
+        QVERIFY(right("Label20") < left("Label24") && right("Label24") < unitLeft("Label8"));
     }
 
     void captionsDoNothing() {

@@ -40,21 +40,14 @@ QColor ContrastingLine(const QColor& background) {
 }
 
 QFont MarksFont() {
-    return ChartFont(11);
+    return Arial(11);
 }
 
 } // namespace
 
-QFont ChartFont(int pixelSize, bool bold) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 BarChart::BarChart(QWidget* parent) : QWidget(parent) {
-    settings_.titleFont = ChartFont(16, true);
-    settings_.labelsFont = ChartFont(11);
+    settings_.titleFont = Arial(16, true);
+    settings_.labelsFont = Arial(11);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/conversions.h"
+#include "ui/controls/ScreenFont.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,17 +11,14 @@
 #include <functional>
 #include <vector>
 
-// Arial at a character height in pixels, the unit the chart's fonts are given in.
-QFont ChartFont(int pixelSize, bool bold = false);
-
 // Chart-level settings: a plain value, so a printed copy of a chart can take them over whole.
 struct ChartSettings {
     QString title;
-    QFont titleFont = ChartFont(16, true);
+    QFont titleFont = Arial(16, true);
     QColor titleColor = Qt::white;
     QColor titleBackColor{77, 77, 57}; // the title's own band: it keeps this colour on paper too
     QColor backgroundColor{77, 77, 57};
-    QFont labelsFont = ChartFont(11); // the point labels under the bars
+    QFont labelsFont = Arial(11); // the point labels under the bars
     QColor labelsColor = Qt::white;
     int depthPercent = 12;            // 3-D depth of the bars
     bool allowZoom = false;

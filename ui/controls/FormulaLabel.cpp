@@ -1,5 +1,7 @@
 #include "ui/controls/FormulaLabel.h"
 
+#include "ui/controls/ScreenFont.h"
+
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -39,12 +41,7 @@ FormulaLabel::Face FaceOf(QChar marker) {
     }
 }
 
-QFont ArialFont(int pixelSize) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    return font;
-}
+QFont ArialFont(int pixelSize) { return Arial(pixelSize, true); }
 
 struct TabbedPart {
     int x;
@@ -75,8 +72,7 @@ std::vector<TabbedPart> TabbedParts(const QFontMetrics& metrics, const QString& 
 } // namespace
 
 FormulaLabel::FormulaLabel(QWidget* parent) : QWidget(parent) {
-    QFont symbol(QStringLiteral("Symbol"));
-    symbol.setPixelSize(19);
+    QFont symbol = ScreenFont(QStringLiteral("Symbol"), 19);
     symbol.setBold(true);
     styles_ = {Style{ArialFont(16), Qt::white}, Style{ArialFont(13), QColor(255, 255, 128)},
                Style{ArialFont(19), Qt::black}, Style{symbol, Qt::blue}};
