@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds SOLVAREN with its tests (warnings are errors) and runs the whole suite.
+# Installs what is missing, builds SOLVAREN with its tests (warnings are errors) and runs the whole suite;
+# then fuzzes the core for a minute and runs the whole suite again under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer. Stops at the first step that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 bash scripts/install-deps.sh
+
 build=${SOLVAREN_TEST_BUILD:-build-tests}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLVAREN_WERROR=ON -DBUILD_TESTING=ON
 cmake --build "$build" -j"$(nproc)"
-cd "$build"
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 900)
+
+bash scripts/fuzz.sh
+
+asan=${SOLVAREN_ASAN_BUILD:-build-asan}
+cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DSOLVAREN_SANITIZE=ON -DSOLVAREN_WERROR=ON -DBUILD_TESTING=ON
+cmake --build "$asan" -j"$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$asan"
 ctest --output-on-failure -j"$(nproc)" --timeout 900
