@@ -149,7 +149,7 @@ void Tprogramform::createResultRows() {
         int regularWidth;
         QString caption;
         const char* bold1;
-        int bold1Width;
+        int bold1Left, bold1Width;
         const char* bold1Caption;
         const char* bold2;
         int bold2Left, bold2Width;
@@ -159,17 +159,17 @@ void Tprogramform::createResultRows() {
         const char* unitCaption;
     };
     const Row rows[] = {
-        {331, "Label17", 103, QStringLiteral("Formule de "), "Label21", 49, "BLACK", nullptr, 0, 0, nullptr,
+        {331, "Label17", 103, QStringLiteral("Formule de "), "Label21", 91, 49, "BLACK", nullptr, 0, 0, nullptr,
          "Label15", 196, 33, "kcal"},
-        {355, "Label13", 167, harrisLine, "Label22", 43, "HARRIS et BENEDICT", "Label1", 145, 57, "BENEDICT",
+        {355, "Label13", 167, harrisLine, "Label22", 90, 43, "HARRIS et BENEDICT", "Label1", 145, 57, "BENEDICT",
          "Label16", 196, 33, "kcal"},
-        {379, "Label20", 159, rozaLine, "Label23", 33, "ROZA et SHIZGAL", "Label24", 136, 55, "SHIZGAL", "Label8",
+        {379, "Label20", 159, rozaLine, "Label23", 91, 33, "ROZA et SHIZGAL", "Label24", 136, 55, "SHIZGAL", "Label8",
          196, 33, "kcal"},
-        {415, "Label32", 103, QStringLiteral("Formule de "), "Label31", 49, "BLACK", nullptr, 0, 0, nullptr,
+        {415, "Label32", 103, QStringLiteral("Formule de "), "Label31", 91, 49, "BLACK", nullptr, 0, 0, nullptr,
          "Label34", 196, 33, "kcal/j"},
-        {439, "Label37", 167, harrisLine, "Label35", 43, "HARRIS et BENEDICT", "Label36", 145, 57, "BENEDICT",
+        {439, "Label37", 167, harrisLine, "Label35", 90, 43, "HARRIS et BENEDICT", "Label36", 145, 57, "BENEDICT",
          "Label9", 200, 29, "kcal/j"},
-        {463, "Label41", 103, rozaLine, "Label10", 33, "ROZA et SHIZGAL", "Label28", 136, 55, "SHIZGAL", "Label5",
+        {463, "Label41", 103, rozaLine, "Label10", 91, 33, "ROZA et SHIZGAL", "Label28", 136, 55, "SHIZGAL", "Label5",
          196, 33, "kcal/j"},
     };
     addLabel("Label11", QRect(34, 315, 183, 20), QStringLiteral("Calcul du métabolisme de base"), Arial(11, true),
@@ -178,12 +178,13 @@ void Tprogramform::createResultRows() {
              Amber, Qt::AlignLeft | Qt::AlignVCenter);
     // Each line is a regular label with blanks where the names go and bold labels laid over the blanks; a
     // bold label narrower than its caption shows only its first name. Liberation Sans's bold capitals are a
-    // little wider than the lines were first drawn for: the names stand one pixel further right and the first
-    // names' boxes fit them whole, so each line still reads as one sentence ending before its unit.
+    // little wider than the lines were first drawn for: the first names' boxes fit them whole, BLACK and ROZA
+    // stand one pixel further right and the second names one pixel after "et", so each line still reads as
+    // one sentence ending before its unit.
     for (const Row& r : rows) {
         const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
         addLabel(r.regular, QRect(34, r.top, r.regularWidth, 20), r.caption, Arial(11), Qt::white, left);
-        addLabel(r.bold1, QRect(91, r.top, r.bold1Width, 20), QString::fromUtf8(r.bold1Caption), Arial(11, true),
+        addLabel(r.bold1, QRect(r.bold1Left, r.top, r.bold1Width, 20), QString::fromUtf8(r.bold1Caption), Arial(11, true),
                  Qt::white, left);
         if (r.bold2)
             addLabel(r.bold2, QRect(r.bold2Left, r.top, r.bold2Width, 20), QString::fromUtf8(r.bold2Caption),
