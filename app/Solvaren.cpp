@@ -8,6 +8,10 @@
 
 #include <memory>
 
+#ifdef SOLVAREN_QUIT_AFTER_FIRST_PAINT
+#include "bench/FirstPaint.h"
+#endif
+
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     shell::InitializeApplication(application);
@@ -23,6 +27,10 @@ int main(int argc, char* argv[]) {
     auto formulas = std::make_unique<TFormuleForm>();
     FormuleForm = formulas.get();
 
+#ifdef SOLVAREN_QUIT_AFTER_FIRST_PAINT
+    // The start-up benchmark's build of the program: it ends once the main window has been painted.
+    QuitAfterFirstPaint quitAfterFirstPaint(*programform);
+#endif
     // Showing the main window runs the first calculation.
     programform->show();
     const int status = QApplication::exec();

@@ -1,0 +1,353 @@
+// Runs every benchmark and prints one table. The start-up is measured here, process by process, the real
+// program and its floor alternating; the other figures come from programs that measure inside their own
+// process and hand back their rows.
+
+#include "bench/Measure.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Environment = std::map<std::string, std::string>;
+
+struct Child {
+    std::string output;
+    int status = -1;
+    long peakKiB = 0;
+};
+
+Environment CurrentEnvironment() {
+    Environment environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const auto equals = text.find('=');
+        if (equals != std::string::npos)
+            environment[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    return environment;
+}
+
+// Where a child's messages go, so that the table stays readable; the driver names the file on a failure.
+std::string LogPath(const std::string& name) {
+    return std::string(SOLVAREN_BENCH_LOG_DIR "/") + name + ".log";
+}
+
+// Starts program (looked up in PATH when it has no slash) with the environment, its standard output (or
+// extraFd) on a pipe whose reading end is returned, its standard error appended to its log; the child dies
+// with the driver.
+pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
+            const Environment& environment, int& outputFd, const std::string& log, int extraFd = -1) {
+    const int logFd = open(LogPath(log).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        if (logFd >= 0)
+            close(logFd);
+        return -1;
+    }
+    std::vector<std::string> envTexts;
+    for (const auto& [key, value] : environment)
+        envTexts.push_back(key + "=" + value);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& text : envTexts)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (logFd >= 0)
+            dup2(logFd, STDERR_FILENO);
+        const int target = extraFd >= 0 ? extraFd : STDOUT_FILENO;
+        if (pipeFds[1] == target)
+            fcntl(target, F_SETFD, 0);
+        else
+            dup2(pipeFds[1], target);
+        execvpe(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    if (logFd >= 0)
+        close(logFd);
+    if (pid < 0) {
+        close(pipeFds[0]);
+        return -1;
+    }
+    outputFd = pipeFds[0];
+    return pid;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(fd);
+    return text;
+}
+
+Child Run(const std::string& program, const Environment& environment, const std::string& log) {
+    Child child;
+    int fd = -1;
+    const pid_t pid = Start(program, {}, environment, fd, log);
+    if (pid < 0)
+        return child;
+    child.output = ReadAll(fd);
+    struct rusage usage {};
+    int status = 0;
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    child.status = status;
+    child.peakKiB = usage.ru_maxrss;
+    return child;
+}
+
+// A virtual X screen of the driver's own, on a display number the server picks itself.
+class VirtualScreen {
+public:
+    VirtualScreen() {
+        int fd = -1;
+        pid_ = Start("Xvfb", {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
+                     CurrentEnvironment(), fd, "xvfb", 3);
+        if (pid_ < 0)
+            return;
+        std::string number;
+        char c;
+        while (read(fd, &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fd);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+    ~VirtualScreen() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+struct StartUp {
+    double milliseconds = 0.0;
+    double peakMB = 0.0;
+};
+
+std::optional<StartUp> MeasureStartUp(const std::string& program, const Environment& environment) {
+    const auto start = bench::Clock::now();
+    const Child child = Run(program, environment, "startup");
+    const auto marker = child.output.find("first-paint-ns ");
+    if (child.status != 0 || marker == std::string::npos) {
+        std::fprintf(stderr, "%s failed (status %d), see %s\n", program.c_str(), child.status,
+                     LogPath("startup").c_str());
+        return std::nullopt;
+    }
+    const long long paintedNs = std::stoll(child.output.substr(marker + 15));
+    const long long startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    return StartUp{static_cast<double>(paintedNs - startNs) / 1e6,
+                   static_cast<double>(child.peakKiB) * 1024.0 / 1e6};
+}
+
+bool StartUpRows(const std::string& where, const Environment& environment, int runs,
+                 std::vector<bench::Row>& rows) {
+    std::vector<double> floorTimes, programTimes, floorPeaks, programPeaks;
+    bool ok = true;
+    const auto one = [&](const char* program, std::vector<double>& times, std::vector<double>* peaks) {
+        const auto measured = MeasureStartUp(program, environment);
+        if (!measured) {
+            ok = false;
+            return 0.0;
+        }
+        if (peaks != nullptr) {
+            times.push_back(measured->milliseconds);
+            peaks->push_back(measured->peakMB);
+        }
+        return measured->milliseconds;
+    };
+    // A first pair brings the libraries, fonts and artwork into the page cache.
+    std::vector<double> ignored;
+    one(SOLVAREN_STARTUP_FLOOR, ignored, nullptr);
+    one(SOLVAREN_FIRSTPAINT_PROGRAM, ignored, nullptr);
+    for (int i = 0; i < runs && ok; ++i) {
+        one(SOLVAREN_STARTUP_FLOOR, floorTimes, &floorPeaks);
+        one(SOLVAREN_FIRSTPAINT_PROGRAM, programTimes, &programPeaks);
+    }
+    if (!ok)
+        return false;
+    rows.push_back(bench::MakeRow("Start-up " + where + ": exec to first paint", "ms", programTimes,
+                                  floorTimes, bench::Goal::RatioAtMost, 1.25));
+    rows.push_back(bench::MakeRow("Start-up " + where + ": peak memory", "MB", programPeaks, floorPeaks,
+                                  bench::Goal::RatioAtMost, 1.2));
+    return true;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    std::string field;
+    while (std::getline(stream, field, separator))
+        fields.push_back(field);
+    return fields;
+}
+
+// Runs a program that measures in process and reads back its rows.
+bool InProcessRows(const char* program, const std::string& log, const Environment& environment,
+                   std::vector<bench::Row>& rows) {
+    const Child child = Run(program, environment, log);
+    std::stringstream lines(child.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> f = Split(line, '\t');
+        if (f.size() != 11 || f[0] != "ROW")
+            continue;
+        bench::Row row;
+        row.figure = f[1];
+        row.unit = f[2];
+        row.program = {std::stod(f[3]), std::stod(f[4]), std::stod(f[5])};
+        row.floorMedian = std::stod(f[6]);
+        row.ratio = std::stod(f[7]);
+        row.goal = static_cast<bench::Goal>(std::stoi(f[8]));
+        row.limit = std::stod(f[9]);
+        row.runs = std::stoi(f[10]);
+        rows.push_back(row);
+    }
+    if (child.status != 0)
+        std::fprintf(stderr, "%s ended with status %d, see %s\n", program, child.status,
+                     LogPath(log).c_str());
+    return child.status == 0;
+}
+
+std::string Number(double value, const std::string& unit) {
+    char text[64];
+    const double magnitude = value < 0 ? -value : value;
+    std::snprintf(text, sizeof text,
+                  magnitude >= 100 ? "%.1f %s"
+                  : magnitude >= 1 ? "%.2f %s"
+                                   : "%.3f %s",
+                  value, unit.c_str());
+    return text;
+}
+
+void PrintTable(const std::vector<bench::Row>& rows) {
+    std::vector<std::vector<std::string>> cells{
+        {"figure", "runs", "median", "min", "max", "floor median", "ratio", "goal", "met?"}};
+    for (const bench::Row& row : rows) {
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%.2f", row.ratio);
+        cells.push_back({row.figure, std::to_string(row.runs), Number(row.program.median, row.unit),
+                         Number(row.program.min, row.unit), Number(row.program.max, row.unit),
+                         Number(row.floorMedian, row.unit), ratio, row.goalText(), row.met() ? "yes" : "NO"});
+    }
+    std::vector<std::size_t> widths(cells.front().size(), 0);
+    for (const auto& line : cells)
+        for (std::size_t i = 0; i < line.size(); ++i)
+            widths[i] = std::max(widths[i], line[i].size());
+    const auto printLine = [&](const std::vector<std::string>& line) {
+        std::string text;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const std::size_t pad = widths[i] - line[i].size();
+            // The figure and the goal read from the left, the numbers line up on the right.
+            if (i == 0 || i >= 7)
+                text += line[i] + std::string(pad, ' ');
+            else
+                text += std::string(pad, ' ') + line[i];
+            if (i + 1 < line.size())
+                text += " | ";
+        }
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        std::printf("%s\n", text.c_str());
+    };
+    printLine(cells.front());
+    std::vector<std::string> rule;
+    for (std::size_t width : widths)
+        rule.push_back(std::string(width, '-'));
+    printLine(rule);
+    for (std::size_t i = 1; i < cells.size(); ++i)
+        printLine(cells[i]);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    int startUpRuns = 20;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--startup-runs") == 0)
+            startUpRuns = std::max(10, std::atoi(argv[i + 1]));
+    }
+
+    Environment common = CurrentEnvironment();
+    common["LANG"] = "fr_FR.UTF-8";
+    common["LC_ALL"] = "fr_FR.UTF-8";
+    Environment offscreen = common;
+    offscreen["QT_QPA_PLATFORM"] = "offscreen";
+
+    // Each run's messages replace the last run's.
+    for (const char* log : {"startup", "xvfb", "calculation", "printing", "growth"})
+        std::remove(LogPath(log).c_str());
+
+    std::vector<bench::Row> rows;
+    bool ok = true;
+    std::fprintf(stderr, "start-up, offscreen ...\n");
+    ok = StartUpRows("offscreen", offscreen, startUpRuns, rows) && ok;
+    {
+        VirtualScreen screen;
+        if (screen.display().empty()) {
+            std::fprintf(stderr, "Xvfb does not start: start-up under X not measured\n");
+            ok = false;
+        } else {
+            Environment x11 = common;
+            x11["QT_QPA_PLATFORM"] = "xcb";
+            x11["DISPLAY"] = screen.display();
+            x11.erase("WAYLAND_DISPLAY");
+            std::fprintf(stderr, "start-up, Xvfb on %s ...\n", screen.display().c_str());
+            ok = StartUpRows("Xvfb", x11, startUpRuns, rows) && ok;
+        }
+    }
+    std::fprintf(stderr, "calculation ...\n");
+    ok = InProcessRows(SOLVAREN_CALCULATION_BENCH, "calculation", offscreen, rows) && ok;
+    std::fprintf(stderr, "printing ...\n");
+    ok = InProcessRows(SOLVAREN_PRINTING_BENCH, "printing", offscreen, rows) && ok;
+    std::fprintf(stderr, "growth (1,000 print runs, 10,000 calculations) ...\n");
+    ok = InProcessRows(SOLVAREN_GROWTH_BENCH, "growth", offscreen, rows) && ok;
+
+    std::printf("\n");
+    PrintTable(rows);
+    std::printf(
+        "\nruns: program runs, each beside a floor run; ratio: median of program run / floor run. Memory "
+        "growth: readings after each tenth of the runs, the goal on the highest.\n");
+    return ok ? 0 : 1;
+}
