@@ -17,8 +17,8 @@
 #include <string>
 #include <utility>
 
-// Qt's print engine hands the document to CUPS but drops its answer; CUPS keeps the status of its last
-// request, which tells whether the job was created.
+#include <QLibrary>
+
 #include <cups/cups.h>
 
 TQuickReportImage* QuickReportImage = nullptr;
@@ -178,6 +178,20 @@ void DrawChartArea(QPainter& painter, const ReportChartArea& area) {
     BarChart::Draw(painter, QRectF(QPointF(0.0, 0.0), chartSize), area.chart().settings, area.chart().series,
                    shell::UserFormatSettings());
     painter.restore();
+}
+
+// Qt's print engine hands the document to CUPS but drops its answer; CUPS keeps the status of its last
+// request, which tells whether the job was created. Its library is the one Qt's print plugin has loaded by
+// then: taken from there, it costs the program's start nothing.
+std::string CupsFailure() {
+    QLibrary cups(QStringLiteral("cups"), 2);
+    const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(cups.resolve("cupsLastError"));
+    const auto lastErrorString =
+        reinterpret_cast<decltype(&cupsLastErrorString)>(cups.resolve("cupsLastErrorString"));
+    if (!lastError || !lastErrorString || lastError() <= IPP_STATUS_OK_CONFLICTING)
+        return {};
+    const char* reason = lastErrorString();
+    return reason != nullptr ? reason : "?";
 }
 
 } // namespace
@@ -358,10 +372,8 @@ void TQuickReportImage::Print() {
                                                "l'imprimante %1")
                                     .arg(printerInfo.printerName())
                                     .toStdString());
-    if (cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-        const char* reason = cupsLastErrorString();
-        throw solvaren::Failure(std::string("L'impression a échoué : ") + (reason != nullptr ? reason : "?"));
-    }
+    if (const std::string reason = CupsFailure(); !reason.empty())
+        throw solvaren::Failure("L'impression a échoué : " + reason);
 }
 
 void TQuickReportImage::QuickRepNeedData([[maybe_unused]] bool& MoreData) {
