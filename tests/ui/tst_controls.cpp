@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -110,6 +111,7 @@ private slots:
     void displayOnlyRefusesPresses_data();
     void displayOnlyRefusesPresses();
     void displayOnlyKeepsEditMenu();
+    void displayOnlyTakesNoInputMethodText();
 
     void maskFieldText_data();
     void maskFieldText();
@@ -942,4 +944,25 @@ void TestControls::renderGallery() {
 }
 
 QTEST_MAIN(TestControls)
+// A compose key or an input method must not write into a read-only field, while an editable one takes it.
+void TestControls::displayOnlyTakesNoInputMethodText() {
+    FlatEdit result;
+    result.setText(QStringLiteral("1601,483"));
+    result.setDisplayOnly(true);
+    FlatMaskEdit date;
+    date.setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    date.setFieldText(QStringLiteral("20/01/2018"));
+    date.setDisplayOnly(true);
+    FlatEdit name;
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{&result, &date, &name}) {
+        const QString before = field->text();
+        QInputMethodEvent event(QString(), {});
+        event.setCommitString(QStringLiteral("1ê"));
+        QApplication::sendEvent(field, &event);
+        const bool editable = field == &name;
+        QCOMPARE(field->inputMethodQuery(Qt::ImEnabled).toBool(), editable);
+        QCOMPARE(field->text() != before, editable);
+    }
+}
+
 #include "tst_controls.moc"

@@ -2,6 +2,7 @@
 
 #include "ui/controls/RefusedDrag.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -92,4 +93,18 @@ void FlatEdit::keyPressEvent(QKeyEvent* event) {
                       event->count());
     QLineEdit::keyPressEvent(&capital);
     event->setAccepted(capital.isAccepted());
+}
+
+QVariant FlatEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled && isReadOnly())
+        return false;
+    return QLineEdit::inputMethodQuery(query);
+}
+
+void FlatEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
 }

@@ -29,6 +29,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A read-only field takes no text from input methods either (compose keys, ibus...): Qt 6.4 lets them
+    // write into it.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void applyLook();
