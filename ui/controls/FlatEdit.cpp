@@ -28,13 +28,6 @@ public:
 
 } // namespace
 
-void ApplyFlatLook(QLineEdit& field, const QColor& face) {
-    // The line edit keeps its own 2-pixel text margin inside the border.
-    field.setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(160, 149, 131); padding: 0px; "
-                                       "background-color: %1; }")
-                            .arg(face.name()));
-}
-
 FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent) {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
@@ -78,7 +71,10 @@ void FlatEdit::setFaceColor(const QColor& color) {
 }
 
 void FlatEdit::applyLook() {
-    ApplyFlatLook(*this, face_);
+    // The line edit keeps its own 2-pixel text margin inside the border.
+    setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(160, 149, 131); padding: 0px; "
+                                 "background-color: %1; }")
+                      .arg(face_.name()));
 }
 
 void FlatEdit::keyPressEvent(QKeyEvent* event) {

@@ -5,12 +5,9 @@
 
 class RefusedDrag;
 
-// The flat look shared by the one-line fields: a 1-pixel border in rgb(160,149,131) around a 2-pixel
-// margin in the face colour, the same whether the field has the focus or not.
-void ApplyFlatLook(QLineEdit& field, const QColor& face);
-
-// A flat one-line text field, "MS Sans Serif" 11 px black on its face colour until the window says
-// otherwise. Right-click opens the standard edit menu.
+// A flat one-line text field: a 1-pixel border in rgb(160,149,131) around a 2-pixel margin in the face
+// colour, the same whether the field has the focus or not; "MS Sans Serif" 11 px black until the window
+// says otherwise. Right-click opens the standard edit menu.
 class FlatEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -1,11 +1,7 @@
 #include "ui/controls/FlatMaskEdit.h"
 
-#include "ui/controls/FlatEdit.h"
-#include "ui/controls/RefusedDrag.h"
-
 #include <QApplication>
 #include <QFocusEvent>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -44,16 +40,7 @@ bool SwitchesWindow(Qt::FocusReason reason) {
 
 } // namespace
 
-FlatMaskEdit::FlatMaskEdit(QWidget* parent) : QLineEdit(parent) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, Qt::black);
-    setPalette(colors);
-    setMaxLength(10);
-    ApplyFlatLook(*this, face_);
-}
+FlatMaskEdit::FlatMaskEdit(QWidget* parent) : FlatEdit(parent) { setMaxLength(10); }
 
 void FlatMaskEdit::setEditMask(const QString& mask, const QString& dateSeparator) {
     static const QString qtSpecial = QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{};");
@@ -142,26 +129,6 @@ int FlatMaskEdit::firstMissingPosition() const {
     return -1;
 }
 
-void FlatMaskEdit::setDisplayOnly(bool displayOnly) {
-    if (displayOnly == (refusedDrag_ != nullptr))
-        return;
-    setReadOnly(displayOnly);
-    if (displayOnly) {
-        setCursor(Qt::ArrowCursor);
-        refusedDrag_ = new RefusedDrag(this);
-    } else {
-        unsetCursor();
-        delete refusedDrag_;
-        refusedDrag_ = nullptr;
-        setFocusPolicy(Qt::StrongFocus);
-    }
-}
-
-void FlatMaskEdit::setFaceColor(const QColor& color) {
-    face_ = color;
-    ApplyFlatLook(*this, face_);
-}
-
 // Only a change by the user is checked: a text set from code is taken as it is.
 bool FlatMaskEdit::validate() {
     if (!isModified() || isComplete())
@@ -177,7 +144,7 @@ bool FlatMaskEdit::validate() {
 }
 
 void FlatMaskEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
+    FlatEdit::focusInEvent(event);
     // Coming back from another window, or after a refused exit, is not entering the field anew.
     if (retakingFocus_ || (entered_ && SwitchesWindow(event->reason())))
         return;
@@ -186,7 +153,7 @@ void FlatMaskEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void FlatMaskEdit::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
+    FlatEdit::focusOutEvent(event);
     if (retakingFocus_ || SwitchesWindow(event->reason()))
         return;
     if (!isVisible() || validate()) {
@@ -209,19 +176,5 @@ void FlatMaskEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QLineEdit::keyPressEvent(event);
-}
-
-QVariant FlatMaskEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
-    if (query == Qt::ImEnabled && isReadOnly())
-        return false;
-    return QLineEdit::inputMethodQuery(query);
-}
-
-void FlatMaskEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (isReadOnly()) {
-        event->ignore();
-        return;
-    }
-    QLineEdit::inputMethodEvent(event);
+    FlatEdit::keyPressEvent(event);
 }

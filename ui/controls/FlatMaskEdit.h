@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QColor>
-#include <QLineEdit>
+#include "ui/controls/FlatEdit.h"
 
 #include <vector>
-
-class RefusedDrag;
 
 // A flat masked field for dates. The mask is written with the classic edit-mask meaning:
 // "!99/99/0000;1;_" is two optional day digits, the date separator, two optional month digits, the
 // separator, four required year digits; literals are kept in the text, "_" shows unfilled places.
 // fieldText() reports unfilled places as blanks, so an empty field reads "  /  /    ".
-class FlatMaskEdit : public QLineEdit {
+class FlatMaskEdit : public FlatEdit {
     Q_OBJECT
 public:
     explicit FlatMaskEdit(QWidget* parent = nullptr);
@@ -29,11 +26,6 @@ public:
     // Position of the first required place left unfilled, or -1.
     int firstMissingPosition() const;
 
-    // Read-only field with an arrow cursor whose left presses start a refused drag.
-    void setDisplayOnly(bool displayOnly);
-
-    void setFaceColor(const QColor& color);
-
 signals:
     // Leaving the field, or Enter, after a change that left a required place unfilled: the field beeps,
     // keeps the focus, puts the caret on the first missing place and reports this message.
@@ -43,10 +35,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // A read-only field takes no text from input methods either (compose keys, ibus...): Qt 6.4 lets them
-    // write into it.
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     struct Place {
@@ -62,6 +50,4 @@ private:
     QString textOnEntry_;
     bool entered_ = false;
     bool retakingFocus_ = false;
-    QColor face_ = Qt::white;
-    RefusedDrag* refusedDrag_ = nullptr;
 };
