@@ -6,10 +6,8 @@
 #include "ui/controls/ScreenFont.h"
 #include "ui/controls/TextFader.h"
 
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 TProposForm* ProposForm = nullptr;
 
@@ -51,14 +49,8 @@ struct LabelRow {
 
 } // namespace
 
-TProposForm::TProposForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    setWindowTitle(QStringLiteral(" A propos"));
-    setFixedSize(401, 236);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, WindowColour);
-    setPalette(colours);
-    setAutoFillBackground(true);
-
+TProposForm::TProposForm(QWidget* parent)
+    : ReferenceWindow(QStringLiteral(" A propos"), QSize(401, 236), WindowColour, parent) {
     // Creation order is stacking order: the disc lies beneath the texts and the fading line.
     createHeader();
     createDisc();
@@ -163,28 +155,4 @@ void TProposForm::createLinks() {
         link("AsUrlLabel3", {143, 184, 206, 18}, WebCaption, WebAddress, Qt::AlignLeft | Qt::AlignTop);
     AsUrlLabel2 = link("AsUrlLabel2", {135, 204, 200, 18}, MailAddress,
                        QStringLiteral("mailto:") + MailAddress, Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-void TProposForm::PopupMenu1Popup() {
-    close();
-}
-
-void TProposForm::showEvent(QShowEvent* event) {
-    if (const QScreen* display = screen()) {
-        const QRect area = display->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
-    QDialog::showEvent(event);
-}
-
-// Every element leaves right-clicks to the window, so one handler serves them all; the menu has no items
-// and is never shown.
-void TProposForm::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
-    PopupMenu1Popup();
-}
-
-// QDialog would close on Escape; here keys do nothing.
-void TProposForm::keyPressEvent(QKeyEvent* event) {
-    QWidget::keyPressEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/ReferenceWindow.h"
 
 class HeaderBand;
 class LinkLabel;
@@ -11,12 +11,10 @@ class TextFader;
 
 // The About window: the author's credits, the diplomas in a fading line and two links. It is shown
 // modally and closed by a right-click anywhere in it; nothing else closes it, not even Escape.
-class TProposForm : public QDialog {
+class TProposForm : public ReferenceWindow {
     Q_OBJECT
 public:
     explicit TProposForm(QWidget* parent = nullptr);
-
-    void PopupMenu1Popup();
 
     HeaderBand* GradPan1 = nullptr;
     PictureBox* Image1 = nullptr;
@@ -29,11 +27,6 @@ public:
     LinkLabel* AsUrlLabel3 = nullptr;
     QLabel* Label1 = nullptr;
     LinkLabel* AsUrlLabel2 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createHeader();

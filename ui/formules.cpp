@@ -5,11 +5,8 @@
 #include "ui/controls/PictureBox.h"
 #include "ui/controls/ScreenFont.h"
 
-#include <QContextMenuEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 
 TFormuleForm* FormuleForm = nullptr;
 
@@ -144,14 +141,8 @@ FormulaLabel* MakeFormula(const FormulaRow& row, QWidget* parent) {
 
 } // namespace
 
-TFormuleForm::TFormuleForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    setWindowTitle(QStringLiteral("FormuleForm"));
-    setFixedSize(722, 494);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(140, 132, 104));
-    setPalette(background);
-    setAutoFillBackground(true);
-
+TFormuleForm::TFormuleForm(QWidget* parent)
+    : ReferenceWindow(QStringLiteral("FormuleForm"), QSize(722, 494), QColor(140, 132, 104), parent) {
     // Created bottom to top: the disc beneath every text, the band above everything.
     Image2 = new PictureBox(QStringLiteral(":/art/disc-formules.svg"), this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -172,31 +163,4 @@ TFormuleForm::TFormuleForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     Image1 = new PictureBox(QStringLiteral(":/art/logo-367x65.svg"), GradPan1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(177, 10, 367, 65);
-}
-
-void TFormuleForm::PopupMenu1Popup() {
-    close();
-}
-
-void TFormuleForm::setVisible(bool visible) {
-    // Centred on the whole screen at every opening, wherever it was before.
-    if (visible) {
-        if (const QScreen* screen = this->screen()) {
-            const QRect area = screen->geometry();
-            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-        }
-    }
-    QDialog::setVisible(visible);
-}
-
-// The window's context menu has no items: opening it only closes the window. Texts, pictures and the
-// band leave the event to the window.
-void TFormuleForm::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
-    PopupMenu1Popup();
-}
-
-// No keys of its own: not even Escape closes the sheet.
-void TFormuleForm::keyPressEvent(QKeyEvent* event) {
-    event->accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/ReferenceWindow.h"
 
 class FormulaLabel;
 class HeaderBand;
@@ -9,24 +9,16 @@ class QLabel;
 
 // The formula reference sheet: a fixed, read-only page of the formulas and coefficients the main window
 // uses, shown modally and closed by a right-click anywhere in it.
-class TFormuleForm : public QDialog {
+class TFormuleForm : public ReferenceWindow {
     Q_OBJECT
 public:
     explicit TFormuleForm(QWidget* parent = nullptr);
-
-    void PopupMenu1Popup();
-
-    void setVisible(bool visible) override;
 
     HeaderBand* GradPan1 = nullptr;
     PictureBox* Image1 = nullptr;
     PictureBox* Image2 = nullptr;
     FormulaLabel* OHSymbLabel1 = nullptr;
     FormulaLabel* OHSymbLabel2 = nullptr;
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 extern TFormuleForm* FormuleForm;

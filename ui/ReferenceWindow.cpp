@@ -1,0 +1,36 @@
+#include "ui/ReferenceWindow.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QScreen>
+
+ReferenceWindow::ReferenceWindow(const QString& title, QSize size, const QColor& background, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setWindowTitle(title);
+    setFixedSize(size);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, background);
+    setPalette(colours);
+    setAutoFillBackground(true);
+}
+
+void ReferenceWindow::PopupMenu1Popup() { close(); }
+
+void ReferenceWindow::setVisible(bool visible) {
+    // Centred on the whole screen at every opening, wherever it was before.
+    if (visible) {
+        if (const QScreen* screen = this->screen()) {
+            const QRect area = screen->geometry();
+            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        }
+    }
+    QDialog::setVisible(visible);
+}
+
+// Texts, pictures and the band leave right-clicks to the window, so this one handler serves them all.
+void ReferenceWindow::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    PopupMenu1Popup();
+}
+
+void ReferenceWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
