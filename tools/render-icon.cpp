@@ -1,7 +1,8 @@
-// Renders the application's SVG icon to a square PNG of the given size, on a transparent background, so
-// the desktop gets its bitmap sizes from the one vector drawing at build time.
+// Renders an SVG drawing to a PNG of the given size, on a transparent background, so the desktop icon sizes
+// and the windows' artwork come as bitmaps from their one vector drawing at build time.
 //
-//   render-icon <input.svg> <output.png> <size>
+//   render-icon <input.svg> <output.png> <size>             a square, for the icons
+//   render-icon <input.svg> <output.png> <width> <height>
 //   render-icon --size <image.png>        prints "WIDTHxHEIGHT" (the install check reads it back)
 
 #include <QGuiApplication>
@@ -27,23 +28,29 @@ int PrintSize(const QString& path) {
     return 0;
 }
 
-int Render(const QString& input, const QString& output, const QString& sizeText) {
+int ParseLength(const QString& text) {
     bool ok = false;
-    const int size = sizeText.toInt(&ok);
-    if (!ok || size <= 0 || size > 4096)
-        return Fail(QStringLiteral("bad size \"%1\"").arg(sizeText));
+    const int length = text.toInt(&ok);
+    return ok && length > 0 && length <= 4096 ? length : 0;
+}
+
+int Render(const QString& input, const QString& output, const QString& widthText, const QString& heightText) {
+    const int width = ParseLength(widthText);
+    const int height = ParseLength(heightText);
+    if (width == 0 || height == 0)
+        return Fail(QStringLiteral("bad size \"%1 %2\"").arg(widthText, heightText));
 
     QSvgRenderer renderer(input);
     if (!renderer.isValid())
         return Fail(QStringLiteral("cannot load %1").arg(input));
 
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        renderer.render(&painter, QRectF(0, 0, size, size));
+        renderer.render(&painter, QRectF(0, 0, width, height));
     }
     if (!image.convertedTo(QImage::Format_ARGB32).save(output, "PNG"))
         return Fail(QStringLiteral("cannot write %1").arg(output));
@@ -59,6 +66,9 @@ int main(int argc, char* argv[]) {
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--size"))
         return PrintSize(arguments.at(2));
     if (arguments.size() == 4)
-        return Render(arguments.at(1), arguments.at(2), arguments.at(3));
-    return Fail(QStringLiteral("usage: render-icon INPUT.svg OUTPUT.png SIZE | render-icon --size IMAGE.png"));
+        return Render(arguments.at(1), arguments.at(2), arguments.at(3), arguments.at(3));
+    if (arguments.size() == 5)
+        return Render(arguments.at(1), arguments.at(2), arguments.at(3), arguments.at(4));
+    return Fail(QStringLiteral(
+        "usage: render-icon INPUT.svg OUTPUT.png SIZE [HEIGHT] | render-icon --size IMAGE.png"));
 }

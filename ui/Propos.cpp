@@ -67,13 +67,13 @@ void TProposForm::createHeader() {
     GradPan1->setEffect(HeaderBand::Effect::VerticalIn);
     GradPan1->setColors(Amber, Amber);
 
-    Image1 = new PictureBox(QStringLiteral(":/art/logo-306x45.svg"), GradPan1);
+    Image1 = new PictureBox(QStringLiteral(":/art/logo-306x45.png"), GradPan1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(54, 10, 306, 45);
 }
 
 void TProposForm::createDisc() {
-    Image2 = new PictureBox(QStringLiteral(":/art/disc-propos.svg"), this);
+    Image2 = new PictureBox(QStringLiteral(":/art/disc-propos.png"), this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(148, 72, 105, 105);
 }

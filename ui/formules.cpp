@@ -144,7 +144,7 @@ FormulaLabel* MakeFormula(const FormulaRow& row, QWidget* parent) {
 TFormuleForm::TFormuleForm(QWidget* parent)
     : ReferenceWindow(QStringLiteral("FormuleForm"), QSize(722, 494), QColor(140, 132, 104), parent) {
     // Created bottom to top: the disc beneath every text, the band above everything.
-    Image2 = new PictureBox(QStringLiteral(":/art/disc-formules.svg"), this);
+    Image2 = new PictureBox(QStringLiteral(":/art/disc-formules.png"), this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(201, 130, 320, 320);
 
@@ -160,7 +160,7 @@ TFormuleForm::TFormuleForm(QWidget* parent)
     GradPan1->setColors(QColor(255, 209, 87), QColor(128, 0, 0));
     GradPan1->setGeometry(0, 0, width(), 85);
 
-    Image1 = new PictureBox(QStringLiteral(":/art/logo-367x65.svg"), GradPan1);
+    Image1 = new PictureBox(QStringLiteral(":/art/logo-367x65.png"), GradPan1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(177, 10, 367, 65);
 }

@@ -73,7 +73,7 @@ Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
 
     // Drawn on the window's surface first, beneath every field: the disc, the labels, the command row.
-    Image3 = new PictureBox(QStringLiteral(":/art/disc-main.svg"), this);
+    Image3 = new PictureBox(QStringLiteral(":/art/disc-main.png"), this);
     Image3->setGeometry(32, 144, 321, 321);
     createEntryRows();
     createResultRows();
@@ -117,7 +117,7 @@ void Tprogramform::createHeader() {
     GradPan1->setGeometry(0, 0, 769, 105);
     GradPan1->setEffect(HeaderBand::Effect::Flat);
     GradPan1->setColors(Amber, QColor(128, 0, 0));
-    Image1 = new PictureBox(QStringLiteral(":/art/logo-465x89.svg"), GradPan1);
+    Image1 = new PictureBox(QStringLiteral(":/art/logo-465x89.png"), GradPan1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(152, 10, 465, 89);
 }
@@ -213,7 +213,7 @@ void Tprogramform::createCommandRow() {
         {&Image8, "Image8", "cmd-quitter", 683, "Label26", 55, "Quitter"},
     };
     for (const Command& c : commands) {
-        auto* picture = new PictureBox(QStringLiteral(":/art/%1.svg").arg(QLatin1String(c.icon)), this);
+        auto* picture = new PictureBox(QStringLiteral(":/art/%1.png").arg(QLatin1String(c.icon)), this);
         picture->setObjectName(QString::fromLatin1(c.name));
         picture->setGeometry(c.left, 120, 48, 48);
         picture->setCommand(true);

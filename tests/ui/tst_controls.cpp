@@ -137,6 +137,7 @@ private slots:
 
     void pictureDrawnCentred();
     void pictureMissingDrawsNothing();
+    void pictureTakesDensePixels();
     void pictureClicks_data();
     void pictureClicks();
 
@@ -753,6 +754,42 @@ void TestControls::pictureMissingDrawsNothing() {
     QVERIFY(!HasColor(image, Qt::black) && image.pixelColor(24, 24).alpha() == 0);
 }
 
+void TestControls::pictureTakesDensePixels() {
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("square.png"));
+    QImage normal(48, 32, QImage::Format_ARGB32);
+    normal.fill(Qt::red);
+    QVERIFY(normal.save(png));
+    // A blue column one device pixel wide that only the 2x file has.
+    QImage dense(96, 64, QImage::Format_ARGB32);
+    dense.fill(Qt::red);
+    for (int y = 0; y < dense.height(); ++y)
+        dense.setPixelColor(1, y, Qt::blue);
+    QVERIFY(dense.save(dir.filePath(QStringLiteral("square@2x.png"))));
+
+    PictureBox box(png);
+    QCOMPARE(box.pictureSize(), QSize(48, 32));
+    box.resize(48, 32);
+    QVERIFY(!HasColor(box.grab().toImage(), Qt::blue));
+    QImage twice(96, 64, QImage::Format_ARGB32);
+    twice.setDevicePixelRatio(2);
+    twice.fill(Qt::transparent);
+    box.render(&twice, {}, {}, QWidget::RenderFlags());
+    QCOMPARE(twice.pixelColor(0, 30), QColor(Qt::red));
+    QCOMPARE(twice.pixelColor(1, 30), QColor(Qt::blue));
+    QCOMPARE(twice.pixelColor(2, 30), QColor(Qt::red));
+    QVERIFY(!HasColor(box.grab().toImage(), Qt::blue));
+
+    // The 2x file alone stands in at 1x, at half its size.
+    QVERIFY(QFile::remove(png));
+    box.setPicture(png);
+    QCOMPARE(box.pictureSize(), QSize(48, 32));
+    const QImage halved = box.grab().toImage();
+    QCOMPARE(halved.size(), QSize(48, 32));
+    QCOMPARE(halved.pixelColor(24, 16), QColor(Qt::red));
+    QCOMPARE(halved.pixelColor(47, 31), QColor(Qt::red));
+}
+
 void TestControls::pictureClicks_data() {
     QTest::addColumn<bool>("command");
     QTest::addColumn<int>("button");
@@ -863,7 +900,7 @@ void TestControls::renderGallery() {
     auto* band = new HeaderBand(&window);
     band->setGeometry(0, 0, 420, 60);
     band->setColors(Amber, Maroon);
-    auto* logo = new PictureBox(QStringLiteral(":/art/logo-306x45.svg"), band);
+    auto* logo = new PictureBox(QStringLiteral(":/art/logo-306x45.png"), band);
     logo->setGeometry(57, 8, 306, 45);
     auto* gradient = new HeaderBand(&window);
     gradient->setGeometry(0, 60, 420, 12);
@@ -911,7 +948,7 @@ void TestControls::renderGallery() {
     const char* commands[] = {"nouveau", "calculer", "imprimer", "formules", "apropos", "quitter"};
     int left = 10;
     for (const char* command : commands) {
-        auto* picture = new PictureBox(QStringLiteral(":/art/cmd-%1.svg").arg(QLatin1String(command)), &window);
+        auto* picture = new PictureBox(QStringLiteral(":/art/cmd-%1.png").arg(QLatin1String(command)), &window);
         picture->setGeometry(left, 185, 48, 48);
         picture->setCommand(true);
         left += 56;

@@ -1,8 +1,31 @@
 #include "ui/controls/PictureBox.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSvgRenderer>
+
+namespace {
+
+QString DenseName(const QString& resource) {
+    const qsizetype dot = resource.lastIndexOf(QLatin1Char('.'));
+    if (dot <= resource.lastIndexOf(QLatin1Char('/')))
+        return resource + QLatin1String("@2x");
+    return resource.left(dot) + QLatin1String("@2x") + resource.mid(dot);
+}
+
+QImage ReadImage(const QString& path, qreal ratio) {
+    QImage image(path);
+    if (image.isNull())
+        return image;
+    // In the formats of the window's own pixels, so that each paint is a plain copy.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+}  // namespace
 
 PictureBox::PictureBox(const QString& resource, QWidget* parent) : QWidget(parent) {
     setPicture(resource);
@@ -12,26 +35,30 @@ PictureBox::~PictureBox() = default;
 
 void PictureBox::setPicture(const QString& resource) {
     resource_ = resource;
-    delete svg_;
-    svg_ = nullptr;
-    image_ = QImage();
+    dense_.clear();
+    size_ = QSize();
+    svg_.reset();
+    pixels_ = QImage();
+    pixelsRatio_ = 0;
     if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        svg_ = new QSvgRenderer(resource, this);
-        if (!svg_->isValid()) {
-            delete svg_;
-            svg_ = nullptr;
-        }
+        svg_ = std::make_unique<QSvgRenderer>(resource);
+        if (svg_->isValid())
+            size_ = svg_->defaultSize();
+        else
+            svg_.reset();
     } else if (!resource.isEmpty()) {
-        image_.load(resource);
+        // Only the header is read here; the pixels wait for the first paint, which a window built at start
+        // but opened later may never need.
+        size_ = QImageReader(resource).size();
+        dense_ = DenseName(resource);
+        if (!size_.isValid()) {
+            const QSize dense = QImageReader(dense_).size();
+            if (dense.isValid())
+                size_ = QSize((dense.width() + 1) / 2, (dense.height() + 1) / 2);
+        }
     }
     updateGeometry();
     update();
-}
-
-QSize PictureBox::pictureSize() const {
-    if (svg_)
-        return svg_->defaultSize();
-    return image_.size();
 }
 
 void PictureBox::setCommand(bool command) {
@@ -44,22 +71,44 @@ void PictureBox::setCommand(bool command) {
 }
 
 QSize PictureBox::sizeHint() const {
-    return pictureSize();
+    return size_;
+}
+
+void PictureBox::preparePixels(qreal ratio) {
+    if (svg_) {
+        if (ratio == pixelsRatio_)
+            return;
+        pixelsRatio_ = ratio;
+        pixels_ = QImage((QSizeF(size_) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        pixels_.setDevicePixelRatio(ratio);
+        pixels_.fill(Qt::transparent);
+        QPainter painter(&pixels_);
+        svg_->render(&painter, QRectF(QPointF(), QSizeF(size_)));
+        return;
+    }
+    // Any denser screen takes the 2x pixels, scaled down if need be; either file stands in for the other.
+    const qreal wanted = ratio > 1 ? 2 : 1;
+    if (wanted == pixelsRatio_)
+        return;
+    pixelsRatio_ = wanted;
+    pixels_ = wanted > 1 ? ReadImage(dense_, 2) : ReadImage(resource_, 1);
+    if (pixels_.isNull())
+        pixels_ = wanted > 1 ? ReadImage(resource_, 1) : ReadImage(dense_, 2);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
-    const QSize size = pictureSize();
-    if (size.isEmpty())
+    if (size_.isEmpty())
         return;
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     QPainter painter(this);
-    if (svg_) {
-        // Drawn as vectors straight onto the device: as sharp as the screen's pixels allow.
-        svg_->render(&painter, target);
-    } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, image_);
-    }
+    if (!painter.isActive())
+        return;
+    // The ratio of the pixels actually painted: the window's, or an image's when the box is rendered into one.
+    preparePixels(painter.paintEngine()->paintDevice()->devicePixelRatioF());
+    if (pixels_.isNull())
+        return;
+    const QRect target(QPoint((width() - size_.width()) / 2, (height() - size_.height()) / 2), size_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, pixels_);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -4,11 +4,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QSvgRenderer;
 
-// A picture from the resources (SVG or raster), drawn at its own size centred in the box, crisp at the
-// screen's pixel ratio; a missing picture draws nothing. Made a command, it shows a hand cursor and emits
-// clicked() on a left click. Every other mouse event, right-clicks included, goes on to the parent.
+// A picture from the resources, drawn at its own size centred in the box, crisp at the screen's pixel ratio;
+// a missing picture draws nothing. A raster picture "name.png" may come with "name@2x.png" at twice the
+// pixels, taken on dense screens. An SVG is drawn once into pixels for the screen and kept. Made a command,
+// it shows a hand cursor and emits clicked() on a left click. Every other mouse event, right-clicks
+// included, goes on to the parent.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +21,7 @@ public:
 
     void setPicture(const QString& resource);
     QString picture() const { return resource_; }
-    QSize pictureSize() const;
+    QSize pictureSize() const { return size_; }
 
     void setCommand(bool command);
     bool isCommand() const { return command_; }
@@ -33,9 +37,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void preparePixels(qreal ratio);
+
     QString resource_;
-    QSvgRenderer* svg_ = nullptr;
-    QImage image_;
+    QString dense_;
+    QSize size_;
+    std::unique_ptr<QSvgRenderer> svg_;
+    QImage pixels_;
+    qreal pixelsRatio_ = 0;
     bool command_ = false;
     bool pressed_ = false;
 };
