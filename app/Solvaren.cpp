@@ -1,12 +1,8 @@
-#include "report/Impression.h"
-#include "ui/Propos.h"
-#include "ui/formules.h"
+#include "ui/InstanceSet.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 
 #include <QApplication>
-
-#include <memory>
 
 #ifdef SOLVAREN_QUIT_AFTER_FIRST_PAINT
 #include "bench/FirstPaint.h"
@@ -14,18 +10,12 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // The title, the icon, Qt's French texts, the fonts and the user's settings.
     shell::InitializeApplication(application);
 
-    // The four single instances, created once in this order and kept until the process ends; the first is
-    // the main window.
-    auto mainWindow = std::make_unique<Tprogramform>();
-    programform = mainWindow.get();
-    auto about = std::make_unique<TProposForm>();
-    ProposForm = about.get();
-    auto report = std::make_unique<TQuickReportImage>();
-    QuickReportImage = report.get();
-    auto formulas = std::make_unique<TFormuleForm>();
-    FormuleForm = formulas.get();
+    // programform, ProposForm, QuickReportImage and FormuleForm, created once in this order and kept until
+    // the process ends.
+    const InstanceSet instances;
 
 #ifdef SOLVAREN_QUIT_AFTER_FIRST_PAINT
     // The start-up benchmark's build of the program: it ends once the main window has been painted.
@@ -33,11 +23,5 @@ int main(int argc, char* argv[]) {
 #endif
     // Showing the main window runs the first calculation.
     programform->show();
-    const int status = QApplication::exec();
-
-    formulas.reset();
-    report.reset();
-    about.reset();
-    mainWindow.reset();
-    return status;
+    return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 
 inline bool SettleAndPurge(const printserver::PrivateScheduler& scheduler, int timeoutMs = 120000) {
     QElapsedTimer clock;
@@ -27,4 +28,19 @@ inline bool SettleAndPurge(const printserver::PrivateScheduler& scheduler, int t
     }
     return scheduler.client(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x")})
         .has_value();
+}
+
+// Starts the scheduler with its default queue: 0, or the exit status of a benchmark that cannot run.
+inline int StartPrintServer(printserver::PrivateScheduler& scheduler, const char* figure) {
+    const QStringList missing = printserver::PrivateScheduler::MissingTools();
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "%s not measured, missing: %s\n", figure, qPrintable(missing.join(QStringLiteral(", "))));
+        return 2;
+    }
+    const QString error = scheduler.start();
+    if (!error.isEmpty() || !scheduler.addQueue()) {
+        std::fprintf(stderr, "the private scheduler does not start: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
 }

@@ -69,17 +69,8 @@ int main(int argc, char* argv[]) {
     // Sets the scheduler's address for Qt's CUPS support, which reads it once, at the first printer query.
     printserver::PrivateScheduler scheduler;
     QApplication application(argc, argv);
-    const QStringList missing = printserver::PrivateScheduler::MissingTools();
-    if (!missing.isEmpty()) {
-        std::fprintf(stderr, "printing not measured, missing: %s\n",
-                     qPrintable(missing.join(QStringLiteral(", "))));
-        return 2;
-    }
-    const QString error = scheduler.start();
-    if (!error.isEmpty() || !scheduler.addQueue()) {
-        std::fprintf(stderr, "the private scheduler does not start: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (const int status = StartPrintServer(scheduler, "printing"))
+        return status;
     Instances windows(application);
     if (!windows.exposed()) {
         std::fprintf(stderr, "the main window was not shown\n");

@@ -1,8 +1,5 @@
 #include "tests/support/WindowSet.h"
 
-#include "report/Impression.h"
-#include "ui/Propos.h"
-#include "ui/formules.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 
@@ -26,14 +23,7 @@ QString TestOutputPath(const QString& fileName) {
 WindowSet::WindowSet(std::optional<std::chrono::year_month_day> today, bool show) {
     InitializeTestApplication();
     shell::SetFixedToday(today);
-    programform_ = std::make_unique<Tprogramform>();
-    programform = programform_.get();
-    proposForm_ = std::make_unique<TProposForm>();
-    ProposForm = proposForm_.get();
-    report_ = std::make_unique<TQuickReportImage>();
-    QuickReportImage = report_.get();
-    formuleForm_ = std::make_unique<TFormuleForm>();
-    FormuleForm = formuleForm_.get();
+    instances_.emplace();
     if (show) {
         programform->show();
         programform->activateWindow();
@@ -43,13 +33,6 @@ WindowSet::WindowSet(std::optional<std::chrono::year_month_day> today, bool show
 }
 
 WindowSet::~WindowSet() {
-    formuleForm_.reset();
-    FormuleForm = nullptr;
-    report_.reset();
-    QuickReportImage = nullptr;
-    proposForm_.reset();
-    ProposForm = nullptr;
-    programform_.reset();
-    programform = nullptr;
+    instances_.reset();
     shell::SetFixedToday(std::nullopt);
 }

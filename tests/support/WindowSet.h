@@ -1,18 +1,14 @@
 #pragma once
 
+#include "ui/InstanceSet.h"
+
 #include <QString>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 
-class Tprogramform;
-class TProposForm;
-class TQuickReportImage;
-class TFormuleForm;
-
-// The four single instances created as the program creates them at start, in the same order, reached
-// through the same globals; destroyed in reverse order, the globals cleared.
+// The four single instances created as the program creates them at start, the main window shown and
+// active, with the calculations' "today" fixed if asked.
 class WindowSet {
 public:
     // today: the date the calculations take as today (nullopt: the clock).
@@ -23,10 +19,7 @@ public:
     WindowSet& operator=(const WindowSet&) = delete;
 
 private:
-    std::unique_ptr<Tprogramform> programform_;
-    std::unique_ptr<TProposForm> proposForm_;
-    std::unique_ptr<TQuickReportImage> report_;
-    std::unique_ptr<TFormuleForm> formuleForm_;
+    std::optional<InstanceSet> instances_;
 };
 
 // Applies what the program sets at start (translations, fonts, settings, title) to the test's
