@@ -247,10 +247,13 @@ void BarChart::Draw(QPainter& painter, const QRectF& rect, const ChartSettings& 
             const QRectF box(std::round(boxLeft) + 0.5, std::round(boxTop) + 0.5, markWidth,
                              std::round(markHeight));
 
+            // Upright lines on the pixel grid need no antialiasing, which is most of their cost.
+            painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setPen(QPen(lineColor, 1.0));
             painter.drawLine(anchor, QPointF(anchor.x(), arrowEnd));
             painter.setPen(QPen(Qt::black, 1.0));
             painter.drawRect(box);
+            painter.setRenderHint(QPainter::Antialiasing, true);
             painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
     }
