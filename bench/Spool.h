@@ -34,7 +34,8 @@ inline bool SettleAndPurge(const printserver::PrivateScheduler& scheduler, int t
 inline int StartPrintServer(printserver::PrivateScheduler& scheduler, const char* figure) {
     const QStringList missing = printserver::PrivateScheduler::MissingTools();
     if (!missing.isEmpty()) {
-        std::fprintf(stderr, "%s not measured, missing: %s\n", figure, qPrintable(missing.join(QStringLiteral(", "))));
+        std::fprintf(stderr, "%s not measured, missing: %s\n", figure,
+                     qPrintable(missing.join(QStringLiteral(", "))));
         return 2;
     }
     const QString error = scheduler.start();

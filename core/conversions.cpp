@@ -2,15 +2,17 @@
 
 #include "core/failure.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace solvaren {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 void SkipBlanks(const std::string& text, std::size_t& pos) {
     while (pos < text.size() && text[pos] == ' ')
@@ -48,8 +50,8 @@ std::string TwoDigits(unsigned value) {
 // The decimal expansion of a non-negative double, correctly rounded to the given number of places.
 std::string FixedDigits(double magnitude, int decimals) {
     std::vector<char> buffer(static_cast<std::size_t>(decimals) + 400);
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, decimals);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                      std::chars_format::fixed, decimals);
     return std::string(buffer.data(), result.ptr);
 }
 
@@ -66,7 +68,8 @@ std::string Grouped(const std::string& digits, const std::string& separator) {
 
 } // namespace
 
-FormatSettings FormatSettings::FromSystem(const std::string& decimalSeparator, const std::string& thousandSeparator,
+FormatSettings FormatSettings::FromSystem(const std::string& decimalSeparator,
+                                          const std::string& thousandSeparator,
                                           const std::string& shortDatePattern) {
     FormatSettings settings;
     settings.decimalSeparator = decimalSeparator;
@@ -87,8 +90,9 @@ FormatSettings FormatSettings::FromSystem(const std::string& decimalSeparator, c
         } else if (separator.empty() && !order.empty() && c != ' ') {
             // The separator is the first run of other characters, taken whole (UTF-8 included).
             std::size_t end = i;
-            while (end < shortDatePattern.size() && shortDatePattern[end] != 'd' && shortDatePattern[end] != 'M' &&
-                   shortDatePattern[end] != 'y' && shortDatePattern[end] != ' ' && shortDatePattern[end] != '\'')
+            while (end < shortDatePattern.size() && shortDatePattern[end] != 'd' &&
+                   shortDatePattern[end] != 'M' && shortDatePattern[end] != 'y' &&
+                   shortDatePattern[end] != ' ' && shortDatePattern[end] != '\'')
                 ++end;
             separator = shortDatePattern.substr(i, end - i);
             i = end - 1;
@@ -141,7 +145,8 @@ std::chrono::year_month_day StrToDate(const std::string& text, const FormatSetti
     for (int i = 0; i < 3; ++i)
         if (i == yearIndex ? digits[i] != 4 : digits[i] > 2)
             throw fail();
-    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+    const std::chrono::year_month_day date{std::chrono::year{year},
+                                           std::chrono::month{static_cast<unsigned>(month)},
                                            std::chrono::day{static_cast<unsigned>(day)}};
     if (year < 1 || !date.ok())
         throw fail();

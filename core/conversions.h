@@ -19,7 +19,8 @@ struct FormatSettings {
     // Builds the settings from the system's separators and its short date pattern ("dd/MM/yyyy",
     // "M/d/yy", "yyyy-MM-dd"...): the order of d, M and y gives the date order, the first other
     // character the date separator.
-    static FormatSettings FromSystem(const std::string& decimalSeparator, const std::string& thousandSeparator,
+    static FormatSettings FromSystem(const std::string& decimalSeparator,
+                                     const std::string& thousandSeparator,
                                      const std::string& shortDatePattern);
 
     bool operator==(const FormatSettings&) const = default;

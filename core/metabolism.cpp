@@ -7,9 +7,10 @@
 
 namespace solvaren {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "The results are defined in extended precision (64-bit significand); this platform's long double "
-              "is another format and would give other digits.");
+static_assert(
+    std::numeric_limits<long double>::digits == 64,
+    "The results are defined in extended precision (64-bit significand); this platform's long double "
+    "is another format and would give other digits.");
 
 namespace {
 
@@ -88,8 +89,10 @@ void ComputeMetabolicResults(const MetabolicInputs& inputs, MetabolicResults& re
     const long double p3 = Power(static_cast<long double>(inputs.age), -0.13L);
     const double black = static_cast<double>(t2 * p3);
 
-    const double harris = static_cast<double>(Linear(inputs, k.harrisWeight, k.harrisHeight, k.harrisAge, k.harrisTerm));
-    const double roza = static_cast<double>(Linear(inputs, k.rozaWeight, k.rozaHeight, k.rozaAge, k.rozaTerm));
+    const double harris =
+        static_cast<double>(Linear(inputs, k.harrisWeight, k.harrisHeight, k.harrisAge, k.harrisTerm));
+    const double roza =
+        static_cast<double>(Linear(inputs, k.rozaWeight, k.rozaHeight, k.rozaAge, k.rozaTerm));
 
     results.black = black;
     results.harris = harris;

@@ -16,8 +16,8 @@ double CapOf(ActivityLevel level) {
     return 0.0;
 }
 
-bool ReadMetabolicInputs(const PatientEntries& entries, std::chrono::year_month_day today, MetabolicInputs& inputs,
-                         const FormatSettings& settings) {
+bool ReadMetabolicInputs(const PatientEntries& entries, std::chrono::year_month_day today,
+                         MetabolicInputs& inputs, const FormatSettings& settings) {
     if (entries.birthDateText == EmptyDateText(settings))
         return false;
 

@@ -41,7 +41,7 @@ double CapOf(ActivityLevel level);
 // Turns the entries into the inputs of a calculation. Returns false, having written nothing, when the birth
 // date field is empty. The fields are written step by step, so on a Failure those already written keep
 // their new values.
-bool ReadMetabolicInputs(const PatientEntries& entries, std::chrono::year_month_day today, MetabolicInputs& inputs,
-                         const FormatSettings& settings);
+bool ReadMetabolicInputs(const PatientEntries& entries, std::chrono::year_month_day today,
+                         MetabolicInputs& inputs, const FormatSettings& settings);
 
 } // namespace solvaren

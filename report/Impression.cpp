@@ -25,11 +25,15 @@ TQuickReportImage* QuickReportImage = nullptr;
 
 namespace report {
 
-int ToLayoutPixels(double millimetres) { return static_cast<int>(std::lround(millimetres / MillimetresPerPixel)); }
+int ToLayoutPixels(double millimetres) {
+    return static_cast<int>(std::lround(millimetres / MillimetresPerPixel));
+}
 
 namespace {
 
-bool EndsWord(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('\n'); }
+bool EndsWord(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('\n');
+}
 
 QString WithoutLineBreak(QString word) {
     while (word.endsWith(QLatin1Char('\n')) || word.endsWith(QLatin1Char('\r')))
@@ -162,8 +166,8 @@ void DrawPicture(QPainter& painter, const ReportElement& element) {
         return;
     painter.save();
     painter.setClipRect(element.box(), Qt::IntersectClip);
-    painter.drawImage(QRectF(element.box().topLeft(),
-                             QSizeF(picture.width() * MillimetresPerPixel, picture.height() * MillimetresPerPixel)),
+    painter.drawImage(QRectF(element.box().topLeft(), QSizeF(picture.width() * MillimetresPerPixel,
+                                                             picture.height() * MillimetresPerPixel)),
                       picture);
     painter.restore();
 }
@@ -196,8 +200,8 @@ std::string CupsFailure() {
 
 } // namespace
 
-ReportElement::ReportElement(Kind kind, QString name, const QRectF& box, QString text, TextStyle style, QColor color,
-                             QString picture)
+ReportElement::ReportElement(Kind kind, QString name, const QRectF& box, QString text, TextStyle style,
+                             QColor color, QString picture)
     : kind_(kind), name_(std::move(name)), box_(box), text_(std::move(text)), style_(style), color_(color),
       picture_(std::move(picture)) {}
 
@@ -216,7 +220,8 @@ ReportChartArea::ReportChartArea(QString name, const QRectF& box, QString chartN
 
 TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
     const auto text = [this](const char* name, const QRectF& box, const QString& caption, Style style) {
-        return add(std::make_unique<ReportElement>(Kind::Text, QString::fromLatin1(name), box, caption, style));
+        return add(
+            std::make_unique<ReportElement>(Kind::Text, QString::fromLatin1(name), box, caption, style));
     };
     const auto strip = [this](const char* name, const QRectF& box, std::uint32_t color) {
         add(std::make_unique<ReportElement>(Kind::FilledRectangle, QString::fromLatin1(name), box, QString(),
@@ -231,7 +236,8 @@ TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
     text("QRLabel14", {35.98, 44.19, 53.18, 5.03}, QStringLiteral("Nom"), StaticText);
     text("QRLabel15", {35.98, 50.54, 53.18, 5.03}, QStringLiteral("Prénom"), StaticText);
     text("QRLabel16", {35.98, 56.89, 53.18, 5.03}, QStringLiteral("Date de naissance"), StaticText);
-    text("QRLabel22", {35.98, 207.17, 72.23, 5.03}, QStringLiteral("Formule de HARRIS et BENEDICT"), StaticText);
+    text("QRLabel22", {35.98, 207.17, 72.23, 5.03}, QStringLiteral("Formule de HARRIS et BENEDICT"),
+         StaticText);
     text("QRLabel23", {35.98, 213.52, 65.35, 5.03}, QStringLiteral("Formule de ROZA et SHIZGAL"), StaticText);
     QRLabel2 = text("QRLabel2", {114.30, 44.19, 53.18, 5.29}, placeholder, ValueField);
     QRLabel3 = text("QRLabel3", {114.30, 50.54, 53.18, 5.29}, placeholder, ValueField);
@@ -248,16 +254,18 @@ TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
     text("QRLabel29", {158.75, 207.17, 8.73, 5.29}, QStringLiteral("kcal"), Unit);
     text("QRLabel30", {158.75, 213.52, 8.73, 5.29}, QStringLiteral("kcal"), Unit);
     text("QRLabel31", {156.63, 226.22, 10.85, 5.29}, QStringLiteral("kcal/j"), Unit);
-    text("QRLabel11", {14.82, 264.32, 173.83, 5.03}, QStringLiteral("Logiciel développé par le Docteur VELDRANE"),
-         Footer);
+    text("QRLabel11", {14.82, 264.32, 173.83, 5.03},
+         QStringLiteral("Logiciel développé par le Docteur VELDRANE"), Footer);
     text("QRLabel26", {14.82, 27.25, 173.83, 7.41}, QStringLiteral("Calcul du métabolisme de base"), Title);
     QRLabel6 = text("QRLabel6", {131.23, 232.57, 23.55, 5.29}, placeholder, ValueField);
-    add(std::make_unique<ReportElement>(Kind::Picture, QStringLiteral("QRImage2"), QRectF(40.22, 4.23, 123.03, 23.55),
-                                        QString(), Style{}, Qt::black, QStringLiteral(":/art/report-logo.jpg")));
+    add(std::make_unique<ReportElement>(Kind::Picture, QStringLiteral("QRImage2"),
+                                        QRectF(40.22, 4.23, 123.03, 23.55), QString(), Style{}, Qt::black,
+                                        QStringLiteral(":/art/report-logo.jpg")));
     strip("QRLabel20", {0.26, 0.00, 13.23, 40.48}, 5755391);
     strip("QRLabel24", {0.26, 42.33, 13.23, 235.21}, 3755341);
     text("QRLabel25", {35.98, 195.26, 53.18, 5.29}, QStringLiteral("Métabolisme de base"), Heading);
-    text("QRLabel32", {35.98, 232.57, 72.23, 5.03}, QStringLiteral("Formule de HARRIS et BENEDICT"), StaticText);
+    text("QRLabel32", {35.98, 232.57, 72.23, 5.03}, QStringLiteral("Formule de HARRIS et BENEDICT"),
+         StaticText);
     text("QRLabel35", {158.75, 200.82, 8.73, 5.29}, QStringLiteral("kcal"), Unit);
     text("QRLabel28", {156.63, 232.57, 10.85, 5.29}, QStringLiteral("kcal/j"), Unit);
     text("QRLabel36", {35.98, 69.59, 53.18, 5.03}, QStringLiteral("Sexe du sujet"), StaticText);
@@ -269,13 +277,15 @@ TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
     text("QRLabel19", {160.87, 75.94, 6.61, 5.29}, QStringLiteral("cm"), Unit);
     text("QRLabel33", {160.87, 82.29, 6.61, 5.29}, QStringLiteral("kg"), Unit);
     QRChart2 = chartArea("QRChart2", {103.72, 93.93, 63.76, 99.75}, "QRDBChart2");
-    text("QRLabel7", {35.98, 220.66, 72.23, 5.29}, QStringLiteral("Besoins énergétiques journaliers"), Heading);
+    text("QRLabel7", {35.98, 220.66, 72.23, 5.29}, QStringLiteral("Besoins énergétiques journaliers"),
+         Heading);
     text("QRLabel34", {35.98, 238.92, 59.53, 5.03}, QStringLiteral("Formule de ROZA et SHIZGAL"), StaticText);
     QRLabel37 = text("QRLabel37", {131.23, 238.92, 23.55, 5.29}, placeholder, ValueField);
     text("QRLabel41", {156.63, 238.92, 10.85, 5.29}, QStringLiteral("kcal/j"), Unit);
     text("QRLabel44", {35.98, 88.64, 53.18, 5.03}, QStringLiteral("Niveau d' activité physique"), StaticText);
     QRLabel45 = text("QRLabel45", {127.00, 88.64, 40.48, 5.29}, QString(), ValueField);
-    text("QRLabel46", {14.82, 33.60, 173.83, 7.41}, QStringLiteral("et des besoins énergétiques journaliers"), Title);
+    text("QRLabel46", {14.82, 33.60, 173.83, 7.41}, QStringLiteral("et des besoins énergétiques journaliers"),
+         Title);
 
     QRDBChart1 = &QRChart1->chart();
     QRDBChart2 = &QRChart2->chart();
@@ -361,9 +371,10 @@ void TQuickReportImage::Print() {
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw solvaren::Failure(QStringLiteral("L'impression a échoué : l'imprimante %1 n'a pas pu ouvrir le document")
-                                    .arg(printerInfo.printerName())
-                                    .toStdString());
+        throw solvaren::Failure(
+            QStringLiteral("L'impression a échoué : l'imprimante %1 n'a pas pu ouvrir le document")
+                .arg(printerInfo.printerName())
+                .toStdString());
     RunPage(painter);
     const bool handedOver = painter.end();
     QCoreApplication::processEvents();

@@ -57,7 +57,7 @@ int Render(const QString& input, const QString& output, const QString& widthText
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[]) {
     // The SVG renderer needs the GUI side of Qt (fonts, paint engine); the build runs this headless.

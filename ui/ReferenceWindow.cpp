@@ -14,7 +14,9 @@ ReferenceWindow::ReferenceWindow(const QString& title, QSize size, const QColor&
     setAutoFillBackground(true);
 }
 
-void ReferenceWindow::PopupMenu1Popup() { close(); }
+void ReferenceWindow::PopupMenu1Popup() {
+    close();
+}
 
 void ReferenceWindow::setVisible(bool visible) {
     // Centred on the whole screen at every opening, wherever it was before.
@@ -33,4 +35,6 @@ void ReferenceWindow::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu1Popup();
 }
 
-void ReferenceWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void ReferenceWindow::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+}

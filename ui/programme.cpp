@@ -42,7 +42,9 @@ const QColor RozaBar{255, 128, 128};
 const QString AuthorMail = QStringLiteral("veldrane@example.org");
 const QString DateMask = QStringLiteral("!99/99/0000;1;_");
 
-QFont SansSerif() { return ScreenFont(QStringLiteral("MS Sans Serif"), 11); }
+QFont SansSerif() {
+    return ScreenFont(QStringLiteral("MS Sans Serif"), 11);
+}
 
 // A press injected by the charts' press handlers: a chart that receives one does not inject again.
 class InjectedMouseEvent : public QMouseEvent {
@@ -136,8 +138,8 @@ void Tprogramform::createEntryRows() {
         {"Label7", 196, 269, 33, 20, "kg", false, Qt::white, Qt::AlignRight},
     };
     for (const LabelSpec& l : labels)
-        addLabel(l.name, QRect(l.left, l.top, l.width, l.height), QString::fromUtf8(l.caption), Arial(11, l.bold),
-                 l.colour, l.alignment | Qt::AlignVCenter);
+        addLabel(l.name, QRect(l.left, l.top, l.width, l.height), QString::fromUtf8(l.caption),
+                 Arial(11, l.bold), l.colour, l.alignment | Qt::AlignVCenter);
 }
 
 void Tprogramform::createResultRows() {
@@ -159,23 +161,23 @@ void Tprogramform::createResultRows() {
         const char* unitCaption;
     };
     const Row rows[] = {
-        {331, "Label17", 103, QStringLiteral("Formule de "), "Label21", 91, 49, "BLACK", nullptr, 0, 0, nullptr,
-         "Label15", 196, 33, "kcal"},
-        {355, "Label13", 167, harrisLine, "Label22", 90, 43, "HARRIS et BENEDICT", "Label1", 145, 57, "BENEDICT",
-         "Label16", 196, 33, "kcal"},
-        {379, "Label20", 159, rozaLine, "Label23", 91, 33, "ROZA et SHIZGAL", "Label24", 136, 55, "SHIZGAL", "Label8",
-         196, 33, "kcal"},
-        {415, "Label32", 103, QStringLiteral("Formule de "), "Label31", 91, 49, "BLACK", nullptr, 0, 0, nullptr,
-         "Label34", 196, 33, "kcal/j"},
-        {439, "Label37", 167, harrisLine, "Label35", 90, 43, "HARRIS et BENEDICT", "Label36", 145, 57, "BENEDICT",
-         "Label9", 200, 29, "kcal/j"},
-        {463, "Label41", 103, rozaLine, "Label10", 91, 33, "ROZA et SHIZGAL", "Label28", 136, 55, "SHIZGAL", "Label5",
-         196, 33, "kcal/j"},
+        {331, "Label17", 103, QStringLiteral("Formule de "), "Label21", 91, 49, "BLACK", nullptr, 0, 0,
+         nullptr, "Label15", 196, 33, "kcal"},
+        {355, "Label13", 167, harrisLine, "Label22", 90, 43, "HARRIS et BENEDICT", "Label1", 145, 57,
+         "BENEDICT", "Label16", 196, 33, "kcal"},
+        {379, "Label20", 159, rozaLine, "Label23", 91, 33, "ROZA et SHIZGAL", "Label24", 136, 55, "SHIZGAL",
+         "Label8", 196, 33, "kcal"},
+        {415, "Label32", 103, QStringLiteral("Formule de "), "Label31", 91, 49, "BLACK", nullptr, 0, 0,
+         nullptr, "Label34", 196, 33, "kcal/j"},
+        {439, "Label37", 167, harrisLine, "Label35", 90, 43, "HARRIS et BENEDICT", "Label36", 145, 57,
+         "BENEDICT", "Label9", 200, 29, "kcal/j"},
+        {463, "Label41", 103, rozaLine, "Label10", 91, 33, "ROZA et SHIZGAL", "Label28", 136, 55, "SHIZGAL",
+         "Label5", 196, 33, "kcal/j"},
     };
-    addLabel("Label11", QRect(34, 315, 183, 20), QStringLiteral("Calcul du métabolisme de base"), Arial(11, true),
-             Amber, Qt::AlignLeft | Qt::AlignVCenter);
-    addLabel("Label4", QRect(34, 399, 191, 20), QStringLiteral("Besoins énergétiques journaliers"), Arial(11, true),
-             Amber, Qt::AlignLeft | Qt::AlignVCenter);
+    addLabel("Label11", QRect(34, 315, 183, 20), QStringLiteral("Calcul du métabolisme de base"),
+             Arial(11, true), Amber, Qt::AlignLeft | Qt::AlignVCenter);
+    addLabel("Label4", QRect(34, 399, 191, 20), QStringLiteral("Besoins énergétiques journaliers"),
+             Arial(11, true), Amber, Qt::AlignLeft | Qt::AlignVCenter);
     // Each line is a regular label with blanks where the names go and bold labels laid over the blanks; a
     // bold label narrower than its caption shows only its first name. Liberation Sans's bold capitals are a
     // little wider than the lines were first drawn for: the first names' boxes fit them whole, BLACK and ROZA
@@ -184,13 +186,13 @@ void Tprogramform::createResultRows() {
     for (const Row& r : rows) {
         const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
         addLabel(r.regular, QRect(34, r.top, r.regularWidth, 20), r.caption, Arial(11), Qt::white, left);
-        addLabel(r.bold1, QRect(r.bold1Left, r.top, r.bold1Width, 20), QString::fromUtf8(r.bold1Caption), Arial(11, true),
-                 Qt::white, left);
+        addLabel(r.bold1, QRect(r.bold1Left, r.top, r.bold1Width, 20), QString::fromUtf8(r.bold1Caption),
+                 Arial(11, true), Qt::white, left);
         if (r.bold2)
             addLabel(r.bold2, QRect(r.bold2Left, r.top, r.bold2Width, 20), QString::fromUtf8(r.bold2Caption),
                      Arial(11, true), Qt::white, left);
-        addLabel(r.unit, QRect(r.unitLeft, r.top, r.unitWidth, 20), QString::fromUtf8(r.unitCaption), Arial(11),
-                 Qt::white, Qt::AlignRight | Qt::AlignVCenter);
+        addLabel(r.unit, QRect(r.unitLeft, r.top, r.unitWidth, 20), QString::fromUtf8(r.unitCaption),
+                 Arial(11), Qt::white, Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 
@@ -227,7 +229,8 @@ void Tprogramform::createCommandRow() {
 
 void Tprogramform::createEntryFields() {
     const QFont fieldFont = SansSerif();
-    const auto edit = [&](FlatEdit*& field, const char* name, int top, const QString& text, const QString& caption) {
+    const auto edit = [&](FlatEdit*& field, const char* name, int top, const QString& text,
+                          const QString& caption) {
         field = new FlatEdit(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 19);
@@ -253,8 +256,8 @@ void Tprogramform::createEntryFields() {
     date(EditEXAMEN, "EditEXAMEN", 195, QStringLiteral("Date de l' examen"));
     EditEXAMEN->setDisplayOnly(true);
 
-    const auto list = [&](FlatComboBox*& field, const char* name, int top, std::initializer_list<const char*> items,
-                          const QString& caption) {
+    const auto list = [&](FlatComboBox*& field, const char* name, int top,
+                          std::initializer_list<const char*> items, const QString& caption) {
         field = new FlatComboBox(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 19);
@@ -267,8 +270,8 @@ void Tprogramform::createEntryFields() {
     };
     list(COMBOSEX, "COMBOSEX", 219, {"Masculin", "Féminin"}, QStringLiteral("Sexe du sujet"));
 
-    const auto spin = [&](SpinEditInteger*& field, const char* name, int top, int minimum, int maximum, int value,
-                          const QString& caption) {
+    const auto spin = [&](SpinEditInteger*& field, const char* name, int top, int minimum, int maximum,
+                          int value, const QString& caption) {
         field = new SpinEditInteger(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 20);
@@ -298,7 +301,8 @@ void Tprogramform::createResultFields() {
         {&EDITBESOIN1, "EDITBESOIN1", 415, "Besoins énergétiques journaliers, formule de BLACK (kcal/j)"},
         {&EDITBESOIN2, "EDITBESOIN2", 439,
          "Besoins énergétiques journaliers, formule de HARRIS et BENEDICT (kcal/j)"},
-        {&EDITBESOIN3, "EDITBESOIN3", 463, "Besoins énergétiques journaliers, formule de ROZA et SHIZGAL (kcal/j)"},
+        {&EDITBESOIN3, "EDITBESOIN3", 463,
+         "Besoins énergétiques journaliers, formule de ROZA et SHIZGAL (kcal/j)"},
     };
     for (const Field& f : fields) {
         auto* field = new FlatEdit(this);
@@ -362,9 +366,9 @@ void Tprogramform::createFooter() {
 void Tprogramform::setTabOrder() {
     // The spin fields, the band, the charts and the footer take no Tab stop; the charts close the chain so
     // that Tab from the first chart, which holds the focus at start, goes to the name.
-    QWidget* const order[] = {EditNOM,    EditPRENOM, EditNAISSANCE, EditEXAMEN, EDITBLACK,
-                              EDITHARRIS, EDITROZA,   EDITBESOIN1,   EDITBESOIN2, COMBOSEX,
-                              COMBONAP,   EDITBESOIN3, Chart1,       Chart2};
+    QWidget* const order[] = {EditNOM,    EditPRENOM,  EditNAISSANCE, EditEXAMEN,  EDITBLACK,
+                              EDITHARRIS, EDITROZA,    EDITBESOIN1,   EDITBESOIN2, COMBOSEX,
+                              COMBONAP,   EDITBESOIN3, Chart1,        Chart2};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -381,7 +385,8 @@ void Tprogramform::wireCommands() {
     connect(Image8, &PictureBox::clicked, this, guarded(&Tprogramform::PopupMenu1Popup));
     connect(COMBONAP, &FlatComboBox::userChanged, this, guarded(&Tprogramform::Image10Click));
     // The date field reports an incomplete year in the error box, once the focus has settled.
-    connect(EditNAISSANCE, &FlatMaskEdit::validationFailed, this, &shell::ShowFailureBox, Qt::QueuedConnection);
+    connect(EditNAISSANCE, &FlatMaskEdit::validationFailed, this, &shell::ShowFailureBox,
+            Qt::QueuedConnection);
 
     Chart1->setMouseDownHandler([this](QMouseEvent& event) { Chart1MouseDown(event); });
     Chart2->setMouseDownHandler([this](QMouseEvent& event) { Chart2MouseDown(event); });
@@ -412,9 +417,9 @@ void Tprogramform::Image5Click() {
 }
 
 void Tprogramform::Image10Click() {
-    const solvaren::PatientEntries entries{
-        EditNAISSANCE->fieldText().toStdString(), EDITTAILLE->text().toStdString(), EDITPOIDS->text().toStdString(),
-        COMBOSEX->text().toStdString(), COMBONAP->text().toStdString()};
+    const solvaren::PatientEntries entries{EditNAISSANCE->fieldText().toStdString(),
+                                           EDITTAILLE->text().toStdString(), EDITPOIDS->text().toStdString(),
+                                           COMBOSEX->text().toStdString(), COMBONAP->text().toStdString()};
     if (!solvaren::ReadMetabolicInputs(entries, shell::Today(), inputs_, shell::UserFormatSettings()))
         return;
     solvaren::ComputeMetabolicResults(inputs_, results_);
@@ -451,9 +456,13 @@ void Tprogramform::Image11Click() {
     report.Print();
 }
 
-void Tprogramform::Image2Click() { FormuleForm->exec(); }
+void Tprogramform::Image2Click() {
+    FormuleForm->exec();
+}
 
-void Tprogramform::Image7Click() { ProposForm->exec(); }
+void Tprogramform::Image7Click() {
+    ProposForm->exec();
+}
 
 void Tprogramform::PopupMenu1Popup() {
     if (shell::Confirm(QStringLiteral("Voulez-vous vraiment quitter le programme ?           ")))
@@ -462,7 +471,9 @@ void Tprogramform::PopupMenu1Popup() {
 
 void Tprogramform::ShowMetabolicResults(const solvaren::MetabolicResults& results) {
     const solvaren::FormatSettings& format = shell::UserFormatSettings();
-    const auto text = [&format](double value) { return QString::fromStdString(solvaren::FloatToStr(value, format)); };
+    const auto text = [&format](double value) {
+        return QString::fromStdString(solvaren::FloatToStr(value, format));
+    };
     EDITBLACK->setText(text(results.black));
     EDITHARRIS->setText(text(results.harris));
     EDITROZA->setText(text(results.roza));
@@ -492,19 +503,29 @@ void Tprogramform::InjectLeftClick(QMouseEvent& pressed) {
     if (!target)
         return;
     const QPointF local = target->mapFromGlobal(QPointF(global));
-    QCoreApplication::postEvent(target, new InjectedMouseEvent(QEvent::MouseButtonPress, local, QPointF(global),
-                                                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new InjectedMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global),
-                                                               Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target,
+                                new InjectedMouseEvent(QEvent::MouseButtonPress, local, QPointF(global),
+                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target,
+                                new InjectedMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global),
+                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
-void Tprogramform::Chart1MouseDown(QMouseEvent& event) { InjectLeftClick(event); }
+void Tprogramform::Chart1MouseDown(QMouseEvent& event) {
+    InjectLeftClick(event);
+}
 
-void Tprogramform::Chart2MouseDown(QMouseEvent& event) { InjectLeftClick(event); }
+void Tprogramform::Chart2MouseDown(QMouseEvent& event) {
+    InjectLeftClick(event);
+}
 
-void Tprogramform::Chart1MouseWheel(QWheelEvent& event) { event.accept(); }
+void Tprogramform::Chart1MouseWheel(QWheelEvent& event) {
+    event.accept();
+}
 
-void Tprogramform::Chart2MouseWheel(QWheelEvent& event) { event.accept(); }
+void Tprogramform::Chart2MouseWheel(QWheelEvent& event) {
+    event.accept();
+}
 
 void Tprogramform::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -92,8 +92,8 @@ private:
     void createFooter();
     void setTabOrder();
     void wireCommands();
-    QLabel* addLabel(const char* name, QRect box, const QString& caption, const QFont& font, const QColor& colour,
-                     Qt::Alignment alignment);
+    QLabel* addLabel(const char* name, QRect box, const QString& caption, const QFont& font,
+                     const QColor& colour, Qt::Alignment alignment);
     void InjectLeftClick(QMouseEvent& pressed);
 
     solvaren::MetabolicInputs inputs_;

@@ -53,9 +53,13 @@ void InitializeApplication(QApplication& application) {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-const solvaren::FormatSettings& UserFormatSettings() { return Settings(); }
+const solvaren::FormatSettings& UserFormatSettings() {
+    return Settings();
+}
 
-void SetUserFormatSettings(const solvaren::FormatSettings& settings) { Settings() = settings; }
+void SetUserFormatSettings(const solvaren::FormatSettings& settings) {
+    Settings() = settings;
+}
 
 std::chrono::year_month_day Today() {
     if (FixedToday())
@@ -66,7 +70,9 @@ std::chrono::year_month_day Today() {
                                        std::chrono::day{static_cast<unsigned>(today.day())}};
 }
 
-void SetFixedToday(std::optional<std::chrono::year_month_day> date) { FixedToday() = date; }
+void SetFixedToday(std::optional<std::chrono::year_month_day> date) {
+    FixedToday() = date;
+}
 
 QString FailureBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
@@ -101,7 +107,9 @@ void Terminate() {
     QCoreApplication::quit();
 }
 
-int TerminationRequests() { return terminationRequests; }
+int TerminationRequests() {
+    return terminationRequests;
+}
 
 void RunGuarded(const std::function<void()>& handler) {
     try {

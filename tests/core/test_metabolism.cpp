@@ -48,7 +48,9 @@ const Example Examples[] = {
      "2245,23528868699", "2347,78999", "2347,63802"},
 };
 
-void PrintTo(const Example& example, std::ostream* out) { *out << example.name; }
+void PrintTo(const Example& example, std::ostream* out) {
+    *out << example.name;
+}
 
 class WorkedExample : public testing::TestWithParam<Example> {};
 
@@ -68,7 +70,9 @@ TEST_P(WorkedExample, ReproducesEveryDigit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, WorkedExample, testing::ValuesIn(Examples),
-                         [](const testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Example>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Metabolism, ExtendedPrecisionGivesTheDigitsPlainDoublesMiss) {
     // Plain double arithmetic gives 67.0119999999999 here.

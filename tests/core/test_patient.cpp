@@ -8,7 +8,9 @@ using namespace std::chrono;
 
 namespace {
 
-PatientEntries Defaults() { return {"22/03/1978", "170", "65", "Masculin", "Modérée"}; }
+PatientEntries Defaults() {
+    return {"22/03/1978", "170", "65", "Masculin", "Modérée"};
+}
 
 constexpr year_month_day In2009{year{2009}, month{6}, day{15}};
 
@@ -66,8 +68,9 @@ TEST(ReadMetabolicInputs, ItemTextsMatchExactly) {
         const char* activity;
         double cap;
     };
-    for (const Case c : {Case{"Réduite", 1.375}, Case{"Modérée", 1.56}, Case{"Moyenne", 1.64}, Case{"Intense", 1.82},
-                         Case{"modérée", 0.5}, Case{"Moderee", 0.5}, Case{" Intense", 0.5}, Case{"", 0.5}}) {
+    for (const Case c :
+         {Case{"Réduite", 1.375}, Case{"Modérée", 1.56}, Case{"Moyenne", 1.64}, Case{"Intense", 1.82},
+          Case{"modérée", 0.5}, Case{"Moderee", 0.5}, Case{" Intense", 0.5}, Case{"", 0.5}}) {
         PatientEntries e = Defaults();
         e.activityText = c.activity;
         MetabolicInputs in;
@@ -79,9 +82,9 @@ TEST(ReadMetabolicInputs, ItemTextsMatchExactly) {
         const char* text;
         std::optional<PatientSex> sex;
     };
-    for (const SexCase c : {SexCase{"Masculin", PatientSex::Masculin}, SexCase{"Féminin", PatientSex::Feminin},
-                            SexCase{"Feminin", std::nullopt}, SexCase{"masculin", std::nullopt},
-                            SexCase{"", std::nullopt}}) {
+    for (const SexCase c :
+         {SexCase{"Masculin", PatientSex::Masculin}, SexCase{"Féminin", PatientSex::Feminin},
+          SexCase{"Feminin", std::nullopt}, SexCase{"masculin", std::nullopt}, SexCase{"", std::nullopt}}) {
         PatientEntries e = Defaults();
         e.sexText = c.text;
         MetabolicInputs in;

@@ -1,7 +1,7 @@
 #include "report/Impression.h"
+#include "tests/support/ModalAnswerer.h"
 #include "tests/support/PageText.h"
 #include "tests/support/PrivateScheduler.h"
-#include "tests/support/ModalAnswerer.h"
 #include "tests/support/WindowSet.h"
 #include "ui/controls/PictureBox.h"
 #include "ui/programme.h"
@@ -66,14 +66,17 @@ private:
 void TestPrintEndToEnd::initTestCase() {
     const QStringList missing = PrivateScheduler::MissingTools();
     if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("CUPS or poppler tools missing: ") + missing.join(QStringLiteral(", "))));
+        QSKIP(qPrintable(QStringLiteral("CUPS or poppler tools missing: ") +
+                         missing.join(QStringLiteral(", "))));
     InitializeTestApplication();
     const QString error = scheduler_.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY2(scheduler_.addQueue(), qPrintable(scheduler_.log().right(3000)));
 }
 
-void TestPrintEndToEnd::cleanupTestCase() { scheduler_.stop(); }
+void TestPrintEndToEnd::cleanupTestCase() {
+    scheduler_.stop();
+}
 
 void TestPrintEndToEnd::clickPrint(ModalAnswerer& answers, const QStringList& answersInOrder) {
     answers.clear();
@@ -91,7 +94,8 @@ void TestPrintEndToEnd::printsTheSamplePatient() {
     QVERIFY(answers.unexpected().isEmpty());
     QCOMPARE(answers.seen().size(), 1);
     QCOMPARE(answers.seen().first().title, QStringLiteral("Confirmation"));
-    QCOMPARE(answers.seen().first().text, QStringLiteral("Imprimer le contenu de la fiche en cours ?         "));
+    QCOMPARE(answers.seen().first().text,
+             QStringLiteral("Imprimer le contenu de la fiche en cours ?         "));
 
     QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
     const QList<Job> jobs = scheduler_.jobs();
@@ -105,24 +109,28 @@ void TestPrintEndToEnd::printsTheSamplePatient() {
     QVERIFY(QFile::copy(scheduler_.output(), pdf));
     const QString info = Output(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595[.0-9]* x 84[12][.0-9]* pts"))),
-             qPrintable(info));
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595[.0-9]* x 84[12][.0-9]* pts"))),
+        qPrintable(info));
 
     // The page for a person to look at, and a finer one to measure.
-    QVERIFY(Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                             QStringLiteral("-singlefile"), pdf, TestOutputPath(QStringLiteral("print-e2e"))}));
+    QVERIFY(Run(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                 QStringLiteral("-singlefile"), pdf, TestOutputPath(QStringLiteral("print-e2e"))}));
     const QString fine = scheduler_.path(QStringLiteral("sample"));
-    QVERIFY(Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
-                                             QStringLiteral("-singlefile"), pdf, fine}));
+    QVERIFY(
+        Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
+                                         QStringLiteral("-singlefile"), pdf, fine}));
     const QImage image(fine + QStringLiteral(".png"));
     QVERIFY(!image.isNull());
     const QStringList colours = CheckProbes(image, 300.0 / 25.4, StripAndChartProbes());
     QVERIFY2(colours.isEmpty(), qPrintable(colours.join(QLatin1Char('\n'))));
 
-    const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    for (const char* expected : {"METABOLISME", "Dodezuve", "22/03/1978", "15/06/2009", "Masculin", "170 cm",
-                                 "65 kg", "Modérée", "1601,66693", "1601,483", "1598,609", "2498,60041",
-                                 "2498,31348", "2493,83004"})
+    const QString text =
+        Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const char* expected :
+         {"METABOLISME", "Dodezuve", "22/03/1978", "15/06/2009", "Masculin", "170 cm", "65 kg", "Modérée",
+          "1601,66693", "1601,483", "1598,609", "2498,60041", "2498,31348", "2493,83004"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(!text.contains(QStringLiteral("1601,666932")));
 
@@ -221,11 +229,14 @@ void TestPrintEndToEnd::printingTwiceGivesTwoIdenticalPages() {
         const QString pdf = scheduler_.path(QStringLiteral("twice-%1.pdf").arg(run));
         QFile::remove(pdf);
         QVERIFY(QFile::copy(scheduler_.output(), pdf));
-        QVERIFY(Output(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
-        texts.append(Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+        QVERIFY(Output(QStringLiteral("pdfinfo"), {pdf})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        texts.append(
+            Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
         const QString picture = scheduler_.path(QStringLiteral("twice-%1").arg(run));
-        QVERIFY(Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                                 QStringLiteral("-singlefile"), pdf, picture}));
+        QVERIFY(Run(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                     QStringLiteral("-singlefile"), pdf, picture}));
         pages.append(QImage(picture + QStringLiteral(".png")));
         QVERIFY(!pages.last().isNull());
 

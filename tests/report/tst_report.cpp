@@ -70,11 +70,12 @@ void TestReport::breakLines_data() {
     QTest::newRow("long result cut") << QStringLiteral("1601,66693208208") << 89
                                      << QStringList{QStringLiteral("1601,66693")};
     QTest::newRow("empty") << QString() << 89 << QStringList{};
-    QTest::newRow("blanks kept") << QStringLiteral("  /  /    ") << 201 << QStringList{QStringLiteral("  /  /    ")};
+    QTest::newRow("blanks kept") << QStringLiteral("  /  /    ") << 201
+                                 << QStringList{QStringLiteral("  /  /    ")};
     QTest::newRow("words wrap, blank stays with its word")
         << QStringLiteral("JEAN PAUL") << 62 << QStringList{QStringLiteral("JEAN "), QStringLiteral("PAUL")};
-    QTest::newRow("hyphen ends a word") << QStringLiteral("JEAN-PAUL") << 62
-                                        << QStringList{QStringLiteral("JEAN-"), QStringLiteral("PAUL")};
+    QTest::newRow("hyphen ends a word")
+        << QStringLiteral("JEAN-PAUL") << 62 << QStringList{QStringLiteral("JEAN-"), QStringLiteral("PAUL")};
     QTest::newRow("line break") << QStringLiteral("UN\nDEUX") << 201
                                 << QStringList{QStringLiteral("UN"), QStringLiteral("DEUX")};
     QTest::newRow("carriage return and line break")
@@ -113,10 +114,8 @@ void TestReport::pageInImage() {
     // 8 pixels a millimetre; the band covers the sheet's grey from the margins down into the bottom margin.
     QList<Probe> probes = StripAndChartProbes();
     probes += {
-        {"left of the band", 9.7, 100.0, sheet},
-        {"right of the band", 200.3, 100.0, sheet},
-        {"above the band", 100.0, 9.7, sheet},
-        {"band in the bottom margin", 100.0, 296.1, Qt::white},
+        {"left of the band", 9.7, 100.0, sheet}, {"right of the band", 200.3, 100.0, sheet},
+        {"above the band", 100.0, 9.7, sheet},   {"band in the bottom margin", 100.0, 296.1, Qt::white},
         {"below the band", 100.0, 296.5, sheet},
     };
     const QStringList problems = CheckProbes(image, 8.0, probes);
@@ -155,11 +154,12 @@ void TestReport::pageInPdf() {
     }
     const QString info = Output(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)"))),
+    QVERIFY2(info.contains(
+                 QRegularExpression(QStringLiteral("Page size:\\s+595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)"))),
              qPrintable(info));
-    QVERIFY(Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                      QStringLiteral("-singlefile"), pdf,
-                                      TestOutputPath(QStringLiteral("report-page-pdf"))}));
+    QVERIFY(Run(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                 QStringLiteral("-singlefile"), pdf, TestOutputPath(QStringLiteral("report-page-pdf"))}));
 
     const QList<PageWord> words = WordsOf(pdf);
     QVERIFY(!words.isEmpty());
@@ -192,8 +192,10 @@ void TestReport::pageInPdf() {
         for (const char* label : {"BLACK", "HARRIS", "ROZA"})
             QVERIFY2(inChart.contains(QLatin1String(label)), qPrintable(inChart));
     }
-    QVERIFY(Joined(WordsIn(words, SheetBox(*report.QRChart1))).contains(QStringLiteral("Métabolisme de base")));
-    QVERIFY(Joined(WordsIn(words, SheetBox(*report.QRChart2))).contains(QStringLiteral("Besoins énergétiques")));
+    QVERIFY(
+        Joined(WordsIn(words, SheetBox(*report.QRChart1))).contains(QStringLiteral("Métabolisme de base")));
+    QVERIFY(
+        Joined(WordsIn(words, SheetBox(*report.QRChart2))).contains(QStringLiteral("Besoins énergétiques")));
 }
 
 void TestReport::needDataCopiesOnlyTheLatestCharts() {

@@ -12,7 +12,9 @@ ModalAnswerer::ModalAnswerer() {
     timer_.start();
 }
 
-void ModalAnswerer::expect(const QString& answer) { expected_.append(answer); }
+void ModalAnswerer::expect(const QString& answer) {
+    expected_.append(answer);
+}
 
 void ModalAnswerer::clear() {
     expected_.clear();

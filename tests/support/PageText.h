@@ -23,7 +23,8 @@ namespace pagetext {
 inline constexpr double PointsPerMillimetre = 72.0 / 25.4;
 
 // Runs a tool to its end; its standard output, nothing when it failed.
-inline std::optional<QString> Run(const QString& program, const QStringList& arguments, int timeoutMs = 60000) {
+inline std::optional<QString> Run(const QString& program, const QStringList& arguments,
+                                  int timeoutMs = 60000) {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
@@ -43,7 +44,8 @@ struct PageWord {
 };
 
 inline QList<PageWord> WordsOf(const QString& pdf) {
-    const QString xhtml = Output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString xhtml =
+        Output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re"));
     QList<PageWord> words;
@@ -86,8 +88,8 @@ inline QString Joined(const QList<PageWord>& words) {
 }
 
 // Every text element of report against the page: its words (the caption, or printed[name] for a text that
-// prints shortened, as it is cut) in its own box, the first line at the box's top, aligned as the element says. Returns
-// the differences found.
+// prints shortened, as it is cut) in its own box, the first line at the box's top, aligned as the element
+// says. Returns the differences found.
 inline QStringList CheckTextElements(const QList<PageWord>& words, const TQuickReportImage& report,
                                      const QHash<QString, QString>& printed) {
     QStringList problems;
@@ -100,20 +102,26 @@ inline QStringList CheckTextElements(const QList<PageWord>& words, const TQuickR
         const QString expected = printedText.simplified();
         const QList<PageWord> inside = WordsIn(words, box);
         if (Joined(inside) != expected) {
-            problems.append(QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(name, Joined(inside), expected));
+            problems.append(
+                QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(name, Joined(inside), expected));
             continue;
         }
         if (inside.isEmpty())
             continue;
         if (std::abs(inside.first().box.top() - box.top()) > 0.6)
-            problems.append(QStringLiteral("%1: top at %2 mm, box at %3").arg(name).arg(inside.first().box.top()).arg(box.top()));
+            problems.append(QStringLiteral("%1: top at %2 mm, box at %3")
+                                .arg(name)
+                                .arg(inside.first().box.top())
+                                .arg(box.top()));
         const Qt::Alignment alignment = element->style().alignment;
         // A right-aligned text ending in blanks ends left of the box's edge.
         const bool trailingBlanks = printedText.endsWith(QLatin1Char(' '));
         if (alignment & Qt::AlignLeft) {
             if (std::abs(inside.first().box.left() - box.left()) > 0.4)
-                problems.append(
-                    QStringLiteral("%1: left at %2 mm, box at %3").arg(name).arg(inside.first().box.left()).arg(box.left()));
+                problems.append(QStringLiteral("%1: left at %2 mm, box at %3")
+                                    .arg(name)
+                                    .arg(inside.first().box.left())
+                                    .arg(box.left()));
         } else if ((alignment & Qt::AlignRight) && !trailingBlanks) {
             if (std::abs(inside.last().box.right() - box.right()) > 0.3)
                 problems.append(QStringLiteral("%1: right at %2 mm, box at %3")
@@ -123,8 +131,10 @@ inline QStringList CheckTextElements(const QList<PageWord>& words, const TQuickR
         } else if (alignment & Qt::AlignHCenter) {
             const double middle = (inside.first().box.left() + inside.last().box.right()) / 2.0;
             if (std::abs(middle - box.center().x()) > 0.5)
-                problems.append(
-                    QStringLiteral("%1: centred at %2 mm, box at %3").arg(name).arg(middle).arg(box.center().x()));
+                problems.append(QStringLiteral("%1: centred at %2 mm, box at %3")
+                                    .arg(name)
+                                    .arg(middle)
+                                    .arg(box.center().x()));
         }
     }
     return problems;

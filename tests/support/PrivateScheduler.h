@@ -103,8 +103,8 @@ inline const char* const GetJobRequest = R"ipp({
 inline QString FindTool(const QString& name) {
     QString found = QStandardPaths::findExecutable(name);
     if (found.isEmpty())
-        found = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
-                                                      QStringLiteral("/usr/bin")});
+        found = QStandardPaths::findExecutable(
+            name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin")});
     return found;
 }
 
@@ -157,8 +157,8 @@ public:
     // The programs the test needs that this machine lacks.
     static QStringList MissingTools() {
         QStringList missing;
-        for (const char* tool : {"cupsd", "lpadmin", "lpstat", "cupsaccept", "cupsreject", "ipptool", "pdftotext",
-                                 "pdftoppm", "pdfinfo"}) {
+        for (const char* tool : {"cupsd", "lpadmin", "lpstat", "cupsaccept", "cupsreject", "ipptool",
+                                 "pdftotext", "pdftoppm", "pdfinfo"}) {
             if (FindTool(QString::fromLatin1(tool)).isEmpty())
                 missing.append(QString::fromLatin1(tool));
         }
@@ -168,16 +168,15 @@ public:
     QString start() {
         if (!folder_.isValid())
             return QStringLiteral("no temporary folder");
-        QByteArray files = "ServerRoot " + path(QStringLiteral("etc")).toLocal8Bit() + "\n" +
-                           "RequestRoot " + path(QStringLiteral("spool")).toLocal8Bit() + "\n" +
-                           "TempDir " + path(QStringLiteral("spool/tmp")).toLocal8Bit() + "\n" +
-                           "CacheDir " + path(QStringLiteral("cache")).toLocal8Bit() + "\n" +
-                           "StateDir " + path(QStringLiteral("run")).toLocal8Bit() + "\n" +
-                           "ErrorLog " + path(QStringLiteral("log/error_log")).toLocal8Bit() + "\n" +
-                           "AccessLog " + path(QStringLiteral("log/access_log")).toLocal8Bit() + "\n" +
-                           "PageLog " + path(QStringLiteral("log/page_log")).toLocal8Bit() + "\n" +
-                           "Printcap " + path(QStringLiteral("printcap")).toLocal8Bit() + "\n" +
-                           "FileDevice Yes\n";
+        QByteArray files = "ServerRoot " + path(QStringLiteral("etc")).toLocal8Bit() + "\n" + "RequestRoot " +
+                           path(QStringLiteral("spool")).toLocal8Bit() + "\n" + "TempDir " +
+                           path(QStringLiteral("spool/tmp")).toLocal8Bit() + "\n" + "CacheDir " +
+                           path(QStringLiteral("cache")).toLocal8Bit() + "\n" + "StateDir " +
+                           path(QStringLiteral("run")).toLocal8Bit() + "\n" + "ErrorLog " +
+                           path(QStringLiteral("log/error_log")).toLocal8Bit() + "\n" + "AccessLog " +
+                           path(QStringLiteral("log/access_log")).toLocal8Bit() + "\n" + "PageLog " +
+                           path(QStringLiteral("log/page_log")).toLocal8Bit() + "\n" + "Printcap " +
+                           path(QStringLiteral("printcap")).toLocal8Bit() + "\n" + "FileDevice Yes\n";
         // Run as root, the scheduler hands the filters to lp; run as anyone else, it keeps them.
         if (geteuid() == 0)
             files += "User lp\nGroup lp\nSystemGroup root\n";
@@ -204,8 +203,9 @@ public:
 
         cupsd_ = std::make_unique<QProcess>();
         cupsd_->setProgram(FindTool(QStringLiteral("cupsd")));
-        cupsd_->setArguments({QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("etc/cupsd.conf")),
-                              QStringLiteral("-s"), path(QStringLiteral("etc/cups-files.conf"))});
+        cupsd_->setArguments({QStringLiteral("-f"), QStringLiteral("-c"),
+                              path(QStringLiteral("etc/cupsd.conf")), QStringLiteral("-s"),
+                              path(QStringLiteral("etc/cups-files.conf"))});
         cupsd_->setProcessChannelMode(QProcess::MergedChannels);
         cupsd_->setStandardOutputFile(path(QStringLiteral("log/cupsd.out")));
         // Should the test die, the scheduler goes with it.
@@ -220,8 +220,9 @@ public:
             if (cupsd_->state() != QProcess::Running)
                 return QStringLiteral("cupsd stopped: ") + ReadFile(path(QStringLiteral("log/cupsd.out"))) +
                        ReadFile(path(QStringLiteral("log/error_log")));
-            if (QFile::exists(socket()) &&
-                client(QStringLiteral("lpstat"), {QStringLiteral("-r")}).value_or(QString()).contains(QStringLiteral("is running")))
+            if (QFile::exists(socket()) && client(QStringLiteral("lpstat"), {QStringLiteral("-r")})
+                                               .value_or(QString())
+                                               .contains(QStringLiteral("is running")))
                 return QString();
             QTest::qWait(100);
         }
@@ -250,9 +251,10 @@ public:
 
     // A queue writing into <name>.pdf of the folder; the default queue unless told otherwise.
     bool addQueue(const QString& name = QueueName, bool asDefault = true) const {
-        if (!client(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                                QStringLiteral("file:") + outputOf(name), QStringLiteral("-P"),
-                                                path(QStringLiteral("printer.ppd"))}))
+        if (!client(QStringLiteral("lpadmin"),
+                    {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                     QStringLiteral("file:") + outputOf(name), QStringLiteral("-P"),
+                     path(QStringLiteral("printer.ppd"))}))
             return false;
         return !asDefault || client(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
     }
@@ -264,7 +266,8 @@ public:
     QString outputOf(const QString& name) const { return path(name + QStringLiteral(".pdf")); }
 
     bool setAcceptingJobs(bool accepting) const {
-        return client(accepting ? QStringLiteral("cupsaccept") : QStringLiteral("cupsreject"), {QueueName}).has_value();
+        return client(accepting ? QStringLiteral("cupsaccept") : QStringLiteral("cupsreject"), {QueueName})
+            .has_value();
     }
 
     QList<Job> jobs() const {
@@ -310,7 +313,8 @@ public:
 
 private:
     QString ipp(const QString& resource, const QString& request) const {
-        const QString uri = QStringLiteral("ipp://") + QString::fromLatin1(QUrl::toPercentEncoding(socket())) + resource;
+        const QString uri =
+            QStringLiteral("ipp://") + QString::fromLatin1(QUrl::toPercentEncoding(socket())) + resource;
         return Output(FindTool(QStringLiteral("ipptool")), {QStringLiteral("-c"), uri, path(request)});
     }
 

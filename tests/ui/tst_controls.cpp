@@ -77,7 +77,8 @@ bool Near(const QColor& a, const QColor& b, int tolerance = 3) {
 void Type(QWidget* widget, const QString& text) {
     for (QChar c : text) {
         const QChar upper = c.toUpper();
-        const auto key = upper.unicode() < 0x80 && upper.isLetterOrNumber() ? Qt::Key(upper.unicode()) : Qt::Key_unknown;
+        const auto key =
+            upper.unicode() < 0x80 && upper.isLetterOrNumber() ? Qt::Key(upper.unicode()) : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
     }
 }
@@ -170,10 +171,14 @@ void TestControls::upperCaseTyping_data() {
     QTest::addColumn<bool>("upper");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("name") << true << "dupont" << "DUPONT";
-    QTest::newRow("mixed with accents") << true << "Jean-éric d'Ô" << "JEAN-ÉRIC D'Ô";
-    QTest::newRow("sharp s stays one letter") << true << "straße" << "STRAßE";
-    QTest::newRow("first name keeps its case") << false << "Dodezuve" << "Dodezuve";
+    QTest::newRow("name") << true << "dupont"
+                          << "DUPONT";
+    QTest::newRow("mixed with accents") << true << "Jean-éric d'Ô"
+                                        << "JEAN-ÉRIC D'Ô";
+    QTest::newRow("sharp s stays one letter") << true << "straße"
+                                              << "STRAßE";
+    QTest::newRow("first name keeps its case") << false << "Dodezuve"
+                                               << "Dodezuve";
 }
 
 void TestControls::upperCaseTyping() {
@@ -287,7 +292,8 @@ void TestControls::displayOnlyKeepsEditMenu() {
     spin->move(0, 40);
     ShowActive(host);
 
-    for (QWidget* field : {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin->findChild<QLineEdit*>())}) {
+    for (QWidget* field :
+         {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin->findChild<QLineEdit*>())}) {
         QTest::mousePress(field, Qt::RightButton, {}, QPoint(5, 5));
         QVERIFY(!OverrideCursor());
         QTest::mouseRelease(field, Qt::RightButton, {}, QPoint(5, 5));
@@ -310,15 +316,33 @@ void TestControls::maskFieldText_data() {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("firstMissing");
-    QTest::newRow("empty") << "/" << "" << "  /  /    " << 6;
-    QTest::newRow("empty mask as text") << "/" << "  /  /    " << "  /  /    " << 6;
-    QTest::newRow("birth date") << "/" << "22/03/1978" << "22/03/1978" << -1;
-    QTest::newRow("short day and month") << "/" << "2/3/1978" << "2 /3 /1978" << -1;
-    QTest::newRow("blank day and month") << "/" << "  /  /1978" << "  /  /1978" << -1;
-    QTest::newRow("year cut short") << "/" << "22/03/19" << "22/03/19  " << 8;
-    QTest::newRow("year blank at end") << "/" << "22/03/19  " << "22/03/19  " << 8;
-    QTest::newRow("other separator") << "." << "22.03.1978" << "22.03.1978" << -1;
-    QTest::newRow("other separator, empty") << "." << "" << "  .  .    " << 6;
+    QTest::newRow("empty") << "/"
+                           << ""
+                           << "  /  /    " << 6;
+    QTest::newRow("empty mask as text") << "/"
+                                        << "  /  /    "
+                                        << "  /  /    " << 6;
+    QTest::newRow("birth date") << "/"
+                                << "22/03/1978"
+                                << "22/03/1978" << -1;
+    QTest::newRow("short day and month") << "/"
+                                         << "2/3/1978"
+                                         << "2 /3 /1978" << -1;
+    QTest::newRow("blank day and month") << "/"
+                                         << "  /  /1978"
+                                         << "  /  /1978" << -1;
+    QTest::newRow("year cut short") << "/"
+                                    << "22/03/19"
+                                    << "22/03/19  " << 8;
+    QTest::newRow("year blank at end") << "/"
+                                       << "22/03/19  "
+                                       << "22/03/19  " << 8;
+    QTest::newRow("other separator") << "."
+                                     << "22.03.1978"
+                                     << "22.03.1978" << -1;
+    QTest::newRow("other separator, empty") << "."
+                                            << ""
+                                            << "  .  .    " << 6;
 }
 
 void TestControls::maskFieldText() {
@@ -349,15 +373,21 @@ void TestControls::maskTypedDigitsAndSeparator() {
 
 void TestControls::maskExitCheck_data() {
     QTest::addColumn<QString>("start");
-    QTest::addColumn<QString>("keys");    // "C" clears all, "B" is Backspace, digits are typed
+    QTest::addColumn<QString>("keys"); // "C" clears all, "B" is Backspace, digits are typed
     QTest::addColumn<bool>("byMouse");
-    QTest::addColumn<int>("caret");       // -1: the check passes and the focus moves on
-    QTest::newRow("cleared by hand, Tab") << "22/03/1978" << "C" << false << 6;
-    QTest::newRow("cleared by hand, click") << "22/03/1978" << "C" << true << 6;
-    QTest::newRow("year cut short") << "22/03/1978" << "BB" << false << 8;
-    QTest::newRow("emptied from code, untouched") << "" << "" << false << -1;
-    QTest::newRow("completed") << "" << "C22031978" << false << -1;
-    QTest::newRow("changed and complete") << "22/03/1978" << "B5" << true << -1;
+    QTest::addColumn<int>("caret"); // -1: the check passes and the focus moves on
+    QTest::newRow("cleared by hand, Tab") << "22/03/1978"
+                                          << "C" << false << 6;
+    QTest::newRow("cleared by hand, click") << "22/03/1978"
+                                            << "C" << true << 6;
+    QTest::newRow("year cut short") << "22/03/1978"
+                                    << "BB" << false << 8;
+    QTest::newRow("emptied from code, untouched") << ""
+                                                  << "" << false << -1;
+    QTest::newRow("completed") << ""
+                               << "C22031978" << false << -1;
+    QTest::newRow("changed and complete") << "22/03/1978"
+                                          << "B5" << true << -1;
 }
 
 void TestControls::maskExitCheck() {
@@ -623,7 +653,7 @@ void TestControls::listUserChanged() {
     QCOMPARE(list->text(), QStringLiteral("Moyenne"));
     QCOMPARE(changes.count(), 1);
     QTest::keyClick(list, Qt::Key_End);
-    QTest::keyClick(list, Qt::Key_Down);  // already the last one
+    QTest::keyClick(list, Qt::Key_Down); // already the last one
     QCOMPARE(changes.count(), 2);
 
     // Picked in the popup: the same item changes nothing, another one does.
@@ -861,7 +891,8 @@ void TestControls::linkClickOpensTrimmedUrl() {
     LinkLabel link;
     link.resize(200, 18);
     QStringList order;
-    connect(&link, &LinkLabel::clicked, this, [&] { order << QStringLiteral("clicked") << QString::number(openedUrls.size()); });
+    connect(&link, &LinkLabel::clicked, this,
+            [&] { order << QStringLiteral("clicked") << QString::number(openedUrls.size()); });
     link.setUrl(QStringLiteral("  solvaren-test:auteur@exemple.fr  "));
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(order, (QStringList{QStringLiteral("clicked"), QStringLiteral("0")}));
@@ -948,7 +979,8 @@ void TestControls::renderGallery() {
     const char* commands[] = {"nouveau", "calculer", "imprimer", "formules", "apropos", "quitter"};
     int left = 10;
     for (const char* command : commands) {
-        auto* picture = new PictureBox(QStringLiteral(":/art/cmd-%1.png").arg(QLatin1String(command)), &window);
+        auto* picture =
+            new PictureBox(QStringLiteral(":/art/cmd-%1.png").arg(QLatin1String(command)), &window);
         picture->setGeometry(left, 185, 48, 48);
         picture->setCommand(true);
         left += 56;
@@ -977,7 +1009,8 @@ void TestControls::renderGallery() {
     QVERIFY(window.grab().save(TestOutputPath(QStringLiteral("controls.png"))));
     // Enlarged, to see the borders and arrows pixel by pixel.
     const QImage image = window.grab().toImage();
-    QVERIFY(image.copy(0, 75, 240, 105).scaled(960, 420).save(TestOutputPath(QStringLiteral("controls-x4.png"))));
+    QVERIFY(
+        image.copy(0, 75, 240, 105).scaled(960, 420).save(TestOutputPath(QStringLiteral("controls-x4.png"))));
 }
 
 QTEST_MAIN(TestControls)

@@ -27,7 +27,8 @@ const QString HommesCaption =
     QStringLiteral("$Métabolisme Hommes = 1,083 x 239 x Poids $>0,48 $x Taille $>0,50 $x Age $>- 0,13");
 
 FormulaLabel::Fonts SheetFonts() {
-    return {Arial(16, true), Arial(13, true), Arial(19, true), ScreenFont(QStringLiteral("Symbol"), 19, true)};
+    return {Arial(16, true), Arial(13, true), Arial(19, true),
+            ScreenFont(QStringLiteral("Symbol"), 19, true)};
 }
 
 // Opens the form modally and runs `during` from inside its loop. A form still open a few seconds later is

@@ -1,13 +1,13 @@
 #include "core/conversions.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/WindowSet.h"
+#include "ui/Propos.h"
 #include "ui/controls/BarChart.h"
 #include "ui/controls/FlatComboBox.h"
 #include "ui/controls/FlatEdit.h"
 #include "ui/controls/FlatMaskEdit.h"
 #include "ui/controls/PictureBox.h"
 #include "ui/controls/SpinEditInteger.h"
-#include "ui/Propos.h"
 #include "ui/formules.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
@@ -27,8 +27,9 @@ constexpr year_month_day Today2009{year{2009}, month{6}, day{15}};
 const QString QuitQuestion = QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
 
 QStringList ResultTexts() {
-    return {programform->EDITBLACK->text(),   programform->EDITHARRIS->text(),  programform->EDITROZA->text(),
-            programform->EDITBESOIN1->text(), programform->EDITBESOIN2->text(), programform->EDITBESOIN3->text()};
+    return {programform->EDITBLACK->text(),   programform->EDITHARRIS->text(),
+            programform->EDITROZA->text(),    programform->EDITBESOIN1->text(),
+            programform->EDITBESOIN2->text(), programform->EDITBESOIN3->text()};
 }
 
 const QStringList SampleResults2009{QStringLiteral("1601,66693208208"), QStringLiteral("1601,483"),
@@ -252,11 +253,12 @@ private slots:
     void tabOrder() {
         WindowSet windows(Today2009);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(programform->Chart1));
-        const QList<QWidget*> expected{programform->EditNOM,     programform->EditPRENOM,  programform->EditNAISSANCE,
-                                       programform->EditEXAMEN,  programform->EDITBLACK,   programform->EDITHARRIS,
-                                       programform->EDITROZA,    programform->EDITBESOIN1, programform->EDITBESOIN2,
-                                       programform->COMBOSEX,    programform->COMBONAP,    programform->EDITBESOIN3,
-                                       programform->EditNOM};
+        const QList<QWidget*> expected{
+            programform->EditNOM,    programform->EditPRENOM,  programform->EditNAISSANCE,
+            programform->EditEXAMEN, programform->EDITBLACK,   programform->EDITHARRIS,
+            programform->EDITROZA,   programform->EDITBESOIN1, programform->EDITBESOIN2,
+            programform->COMBOSEX,   programform->COMBONAP,    programform->EDITBESOIN3,
+            programform->EditNOM};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -272,8 +274,9 @@ private slots:
         answers_.expect(QStringLiteral("OK"));
         QTest::keyClick(date, Qt::Key_Tab);
         QTRY_VERIFY(answers_.allAnswered());
-        QCOMPARE(answers_.seen().first().text,
-                 QStringLiteral("Valeur d'entrée incorrecte. Utiliser Echap pour abandonner les modifications."));
+        QCOMPARE(
+            answers_.seen().first().text,
+            QStringLiteral("Valeur d'entrée incorrecte. Utiliser Echap pour abandonner les modifications."));
         QCOMPARE(answers_.seen().first().title, QStringLiteral("SOLVAREN Version 1.0 "));
         // The field kept the focus (offscreen, the window must be activated again after the box).
         QCOMPARE(programform->focusWidget(), static_cast<QWidget*>(date));
@@ -303,7 +306,8 @@ private slots:
         const int before = shell::TerminationRequests();
         answers_.expect(answer);
         if (rightClick) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(700, 300), programform->mapToGlobal(QPoint(700, 300)));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(700, 300),
+                                    programform->mapToGlobal(QPoint(700, 300)));
             QApplication::sendEvent(programform, &event);
         } else {
             Click(programform->Image8);
@@ -329,7 +333,8 @@ private slots:
             QTimer::singleShot(50, [] {
                 QWidget* modal = QApplication::activeModalWidget();
                 QVERIFY(modal);
-                QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 200), modal->mapToGlobal(QPoint(10, 200)));
+                QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 200),
+                                        modal->mapToGlobal(QPoint(10, 200)));
                 QApplication::sendEvent(modal, &event);
             });
             (programform->*open)();
@@ -354,21 +359,28 @@ private slots:
                 const QString where = window->objectName() + QLatin1Char('.') + label->objectName();
                 if (window == programform && firstNameOnly.contains(label->objectName())) {
                     const QString first = text.section(QLatin1Char(' '), 0, 0);
-                    QVERIFY2(label->fontMetrics().horizontalAdvance(first) <= label->width(), qPrintable(where));
-                    QVERIFY2(label->fontMetrics().horizontalAdvance(first + QStringLiteral(" e")) > label->width(),
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(first) <= label->width(),
+                             qPrintable(where));
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(first + QStringLiteral(" e")) >
+                                 label->width(),
                              qPrintable(where));
                     continue;
                 }
-                QVERIFY2(width <= label->width(),
-                         qPrintable(QStringLiteral("%1 \"%2\": %3 > %4").arg(where, text).arg(width).arg(label->width())));
+                QVERIFY2(width <= label->width(), qPrintable(QStringLiteral("%1 \"%2\": %3 > %4")
+                                                                 .arg(where, text)
+                                                                 .arg(width)
+                                                                 .arg(label->width())));
             }
         }
-        // Each composed line reads as one sentence: the second name starts after "et" and ends before the unit.
+        // Each composed line reads as one sentence: the second name starts after "et" and ends before the
+        // unit.
         const auto right = [](const char* name) {
             const auto* label = programform->findChild<QLabel*>(QLatin1String(name));
             return label->x() + label->fontMetrics().horizontalAdvance(label->text().trimmed());
         };
-        const auto left = [](const char* name) { return programform->findChild<QLabel*>(QLatin1String(name))->x(); };
+        const auto left = [](const char* name) {
+            return programform->findChild<QLabel*>(QLatin1String(name))->x();
+        };
         const auto unitLeft = [](const char* name) {
             const auto* label = programform->findChild<QLabel*>(QLatin1String(name));
             return label->x() + label->width() - label->fontMetrics().horizontalAdvance(label->text());
@@ -400,8 +412,8 @@ private slots:
         QCOMPARE(onChart.presses, 2);
         QCOMPARE(onChart.releases, 2);
 
-        QWheelEvent wheel(QPointF(inside), QPointF(programform->Chart1->mapToGlobal(inside)), QPoint(), QPoint(0, 120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(inside), QPointF(programform->Chart1->mapToGlobal(inside)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(programform->Chart1, &wheel);
         QVERIFY(wheel.isAccepted());
         QCOMPARE(onWindow.wheels, 0);
@@ -413,9 +425,9 @@ private slots:
         const QImage image = programform->grab().toImage();
         QVERIFY(image.save(TestOutputPath(QStringLiteral("programme.png"))));
         const auto at = [&](int x, int y) { return image.pixelColor(x, y); };
-        QCOMPARE(at(5, 5), QColor(255, 209, 87));     // header band
+        QCOMPARE(at(5, 5), QColor(255, 209, 87)); // header band
         QCOMPARE(at(700, 90), QColor(255, 209, 87));
-        QCOMPARE(at(5, 300), QColor(77, 77, 57));     // window
+        QCOMPARE(at(5, 300), QColor(77, 77, 57)); // window
         QCOMPARE(at(380, 560), QColor(77, 77, 57));
         int white = 0; // the result fields' face, around the digits
         for (int y = 332; y < 349; ++y)

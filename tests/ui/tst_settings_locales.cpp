@@ -1,7 +1,7 @@
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/WindowSet.h"
-#include "ui/controls/FlatMaskEdit.h"
 #include "ui/controls/FlatEdit.h"
+#include "ui/controls/FlatMaskEdit.h"
 #include "ui/controls/PictureBox.h"
 #include "ui/programme.h"
 #include "ui/shell.h"

@@ -135,7 +135,8 @@ void BarChart::Draw(QPainter& painter, const QRectF& rect, const ChartSettings& 
     const double plotLeft = rect.left() + sideMargin;
     const double plotRight = rect.right() - sideMargin;
     const double plotTop = titleBand.bottom() + kTitleGap;
-    const double labelsTop = rect.bottom() - rect.height() * kBottomMarginPercent / 100.0 - labelsMetrics.height();
+    const double labelsTop =
+        rect.bottom() - rect.height() * kBottomMarginPercent / 100.0 - labelsMetrics.height();
     const double plotBottom = labelsTop - kLabelsGap;
     const double plotWidth = std::max(0.0, plotRight - plotLeft);
 

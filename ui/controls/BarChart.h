@@ -20,7 +20,7 @@ struct ChartSettings {
     QColor backgroundColor{77, 77, 57};
     QFont labelsFont = Arial(11); // the point labels under the bars
     QColor labelsColor = Qt::white;
-    int depthPercent = 12;            // 3-D depth of the bars
+    int depthPercent = 12; // 3-D depth of the bars
     bool allowZoom = false;
     bool allowPanning = false;
 

@@ -11,7 +11,8 @@ constexpr int ArrowWidth = 15;
 
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
-    FixedHeightDelegate(const FlatComboBox* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+    FixedHeightDelegate(const FlatComboBox* list, QObject* parent)
+        : QStyledItemDelegate(parent), list_(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), list_->itemHeight()};

@@ -20,16 +20,26 @@ struct PlaceKind {
 // The classic mask letters and Qt's for the same place: Qt swaps the meaning of 0 and 9.
 std::optional<PlaceKind> KindOf(QChar c) {
     switch (c.unicode()) {
-    case '0': return PlaceKind{QLatin1Char('9'), true};
-    case '9': return PlaceKind{QLatin1Char('0'), false};
-    case '#': return PlaceKind{QLatin1Char('#'), false};
-    case 'L': return PlaceKind{QLatin1Char('A'), true};
-    case 'l': return PlaceKind{QLatin1Char('a'), false};
-    case 'A': return PlaceKind{QLatin1Char('N'), true};
-    case 'a': return PlaceKind{QLatin1Char('n'), false};
-    case 'C': return PlaceKind{QLatin1Char('X'), true};
-    case 'c': return PlaceKind{QLatin1Char('x'), false};
-    default: return std::nullopt;
+    case '0':
+        return PlaceKind{QLatin1Char('9'), true};
+    case '9':
+        return PlaceKind{QLatin1Char('0'), false};
+    case '#':
+        return PlaceKind{QLatin1Char('#'), false};
+    case 'L':
+        return PlaceKind{QLatin1Char('A'), true};
+    case 'l':
+        return PlaceKind{QLatin1Char('a'), false};
+    case 'A':
+        return PlaceKind{QLatin1Char('N'), true};
+    case 'a':
+        return PlaceKind{QLatin1Char('n'), false};
+    case 'C':
+        return PlaceKind{QLatin1Char('X'), true};
+    case 'c':
+        return PlaceKind{QLatin1Char('x'), false};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -40,7 +50,9 @@ bool SwitchesWindow(Qt::FocusReason reason) {
 
 } // namespace
 
-FlatMaskEdit::FlatMaskEdit(QWidget* parent) : FlatEdit(parent) { setMaxLength(10); }
+FlatMaskEdit::FlatMaskEdit(QWidget* parent) : FlatEdit(parent) {
+    setMaxLength(10);
+}
 
 void FlatMaskEdit::setEditMask(const QString& mask, const QString& dateSeparator) {
     static const QString qtSpecial = QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{};");

@@ -41,7 +41,9 @@ FormulaLabel::Face FaceOf(QChar marker) {
     }
 }
 
-QFont ArialFont(int pixelSize) { return Arial(pixelSize, true); }
+QFont ArialFont(int pixelSize) {
+    return Arial(pixelSize, true);
+}
 
 struct TabbedPart {
     int x;

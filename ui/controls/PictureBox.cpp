@@ -25,7 +25,7 @@ QImage ReadImage(const QString& path, qreal ratio) {
     return image;
 }
 
-}  // namespace
+} // namespace
 
 PictureBox::PictureBox(const QString& resource, QWidget* parent) : QWidget(parent) {
     setPicture(resource);
@@ -102,7 +102,8 @@ void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!painter.isActive())
         return;
-    // The ratio of the pixels actually painted: the window's, or an image's when the box is rendered into one.
+    // The ratio of the pixels actually painted: the window's, or an image's when the box is rendered into
+    // one.
     preparePixels(painter.paintEngine()->paintDevice()->devicePixelRatioF());
     if (pixels_.isNull())
         return;
