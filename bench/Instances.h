@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstdio>
 #include <optional>
 
 class Instances {
@@ -26,6 +27,14 @@ public:
     Instances& operator=(const Instances&) = delete;
 
     bool exposed() const { return exposed_; }
+
+    // 0 when the main window is on screen, else the exit status of a benchmark that cannot run.
+    int status() const {
+        if (exposed_)
+            return 0;
+        std::fprintf(stderr, "the main window was not shown\n");
+        return 1;
+    }
 
 private:
     std::optional<InstanceSet> instances_;

@@ -72,10 +72,8 @@ int main(int argc, char* argv[]) {
     if (const int status = StartPrintServer(scheduler, "printing"))
         return status;
     Instances windows(application);
-    if (!windows.exposed()) {
-        std::fprintf(stderr, "the main window was not shown\n");
-        return 1;
-    }
+    if (const int status = windows.status())
+        return status;
 
     try {
         AnswerYes answer;

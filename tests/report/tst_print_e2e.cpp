@@ -60,6 +60,8 @@ private slots:
 private:
     // Clicks "Imprimer" in the main window, the boxes answered in order.
     void clickPrint(ModalAnswerer& answers, const QStringList& answersInOrder);
+    // Clicks "Imprimer", answers Oui, and expects the error box that follows; its text in failureText.
+    void printIntoFailureBox(ModalAnswerer& answers, QString& failureText);
     PrivateScheduler& scheduler_;
 };
 
@@ -83,6 +85,17 @@ void TestPrintEndToEnd::clickPrint(ModalAnswerer& answers, const QStringList& an
     for (const QString& answer : answersInOrder)
         answers.expect(answer);
     QTest::mouseClick(programform->Image11, Qt::LeftButton);
+}
+
+void TestPrintEndToEnd::printIntoFailureBox(ModalAnswerer& answers, QString& failureText) {
+    clickPrint(answers, {QStringLiteral("&Oui"), QStringLiteral("OK")});
+    QVERIFY(answers.allAnswered());
+    QVERIFY(answers.unexpected().isEmpty());
+    QCOMPARE(answers.seen().size(), 2);
+    const ModalAnswerer::Seen& box = answers.seen().at(1);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("SOLVAREN Version 1.0 "));
+    failureText = box.text;
 }
 
 void TestPrintEndToEnd::printsTheSamplePatient() {
@@ -179,14 +192,11 @@ void TestPrintEndToEnd::noPrinterShowsTheBox() {
     // The removed queue's jobs went with it.
     const qsizetype jobsBefore = scheduler_.jobs().size();
 
-    clickPrint(answers, {QStringLiteral("&Oui"), QStringLiteral("OK")});
-    QVERIFY(answers.allAnswered());
-    QVERIFY(answers.unexpected().isEmpty());
-    QCOMPARE(answers.seen().size(), 2);
-    const ModalAnswerer::Seen& box = answers.seen().at(1);
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.title, QStringLiteral("SOLVAREN Version 1.0 "));
-    QCOMPARE(box.text, QStringLiteral("Aucune imprimante n'est disponible : rien n'a été imprimé."));
+    QString failure;
+    printIntoFailureBox(answers, failure);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(failure, QStringLiteral("Aucune imprimante n'est disponible : rien n'a été imprimé."));
     QCOMPARE(scheduler_.jobs().size(), jobsBefore);
     QVERIFY(!QFile::exists(scheduler_.outputOf(other)));
     // The fields were filled before the print operation found no printer.
@@ -204,14 +214,11 @@ void TestPrintEndToEnd::refusedJobShowsTheFailure() {
         ~Restore() { scheduler.setAcceptingJobs(true); }
     } restore{scheduler_};
 
-    clickPrint(answers, {QStringLiteral("&Oui"), QStringLiteral("OK")});
-    QVERIFY(answers.allAnswered());
-    QVERIFY(answers.unexpected().isEmpty());
-    QCOMPARE(answers.seen().size(), 2);
-    const ModalAnswerer::Seen& box = answers.seen().at(1);
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.title, QStringLiteral("SOLVAREN Version 1.0 "));
-    QVERIFY2(box.text.startsWith(QStringLiteral("L'impression a échoué : ")), qPrintable(box.text));
+    QString failure;
+    printIntoFailureBox(answers, failure);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(failure.startsWith(QStringLiteral("L'impression a échoué : ")), qPrintable(failure));
     QCOMPARE(scheduler_.jobs().size(), jobsBefore);
     QVERIFY(!programform->isPrinting());
 }
