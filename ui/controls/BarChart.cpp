@@ -107,6 +107,54 @@ QString BarChart::MarkText(const BarSeries& series, const BarPoint& point,
         solvaren::FormatFloat(series.valueFormat.toStdString(), point.value, format));
 }
 
+namespace {
+
+struct ValueScale {
+    double scale = 0.0; // pixels per unit of value
+    double base = 0.0;  // the height of the value zero
+};
+
+// The value scale leaves room over the highest bar for its top face and its mark, which hangs over the
+// middle of the depth, and under the lowest negative bar for its mark.
+ValueScale fitValues(const std::vector<BarPoint>& points, double plotTop, double plotBottom, double depth,
+                     double markRoom) {
+    double highest = 0.0;
+    double lowest = 0.0;
+    bool marksAbove = false;
+    for (const BarPoint& point : points) {
+        const double value = FiniteOrZero(point.value);
+        highest = std::max(highest, value);
+        lowest = std::min(lowest, value);
+        marksAbove = marksAbove || value >= 0;
+    }
+    const double roomAbove = marksAbove ? std::max(depth, depth / 2 + markRoom) : depth;
+    const double roomBelow = lowest < 0 ? markRoom : 0.0;
+    const double usable = std::max(0.0, plotBottom - plotTop - roomAbove - roomBelow);
+    const double span = highest - lowest;
+    const double scale = span > 0 ? usable / span : 0.0;
+    // With nothing but zeros the bars lie flat on the bottom of the plot.
+    return {scale, span > 0 ? plotTop + roomAbove + highest * scale : plotBottom};
+}
+
+// A mark hangs over the middle of its bar's top face, a negative bar's under its front, and stays inside the
+// chart however high or low its bar is.
+void placeMark(BarChartLayout::Bar& bar, const QFontMetricsF& metrics, double markHeight, double arrowLength,
+               double depth, const QRectF& rect) {
+    const double markWidth = std::round(metrics.horizontalAdvance(bar.markText) + 2 * kMarkPaddingX + 1);
+    const bool below = bar.value < 0;
+    const double centre = (bar.left + bar.right) / 2;
+    bar.markAnchor = below ? QPointF(centre, bar.bottom) : QPointF(centre + depth / 2, bar.top - depth / 2);
+    bar.markLineEnd = below ? bar.markAnchor.y() + arrowLength : bar.markAnchor.y() - arrowLength;
+    const double boxLeft = std::clamp(bar.markAnchor.x() - markWidth / 2, rect.left(),
+                                      std::max(rect.left(), rect.right() - markWidth - 1));
+    const double boxTop = std::clamp(below ? bar.markLineEnd : bar.markLineEnd - markHeight, rect.top(),
+                                     std::max(rect.top(), rect.bottom() - markHeight - 1));
+    bar.markBox =
+        QRectF(std::round(boxLeft) + 0.5, std::round(boxTop) + 0.5, markWidth, std::round(markHeight));
+}
+
+} // namespace
+
 BarChartLayout BarChart::computeLayout(const QPaintDevice* device, const QRectF& rect,
                                        const ChartSettings& settings, const std::vector<BarSeries>& series,
                                        const solvaren::FormatSettings& format) {
@@ -121,7 +169,6 @@ BarChartLayout BarChart::computeLayout(const QPaintDevice* device, const QRectF&
 
     const QFontMetricsF labelsMetrics(settings.labelsFont, device);
     const QFontMetricsF marksMetrics(MarksFont(), device);
-
     const double sideMargin = rect.width() * kSideMarginPercent / 100.0;
     const double plotLeft = rect.left() + sideMargin;
     const double plotRight = rect.right() - sideMargin;
@@ -135,42 +182,21 @@ BarChartLayout BarChart::computeLayout(const QPaintDevice* device, const QRectF&
     if (series.empty() || series.front().points.empty() || plotBottom <= plotTop)
         return layout;
     const BarSeries& bars = series.front();
-    const auto count = static_cast<double>(bars.points.size());
 
     // The bars stand in front of their depth, so the depth takes its share of the width.
     const double depth = std::min(plotWidth, plotBottom - plotTop) * settings.depthPercent / 100.0;
-    const double frontWidth = plotWidth - depth;
-    const double slot = frontWidth / count;
+    const double slot = (plotWidth - depth) / static_cast<double>(bars.points.size());
     const double barWidth = slot * std::clamp(bars.barWidthPercent, 0, 100) / 100.0;
-
-    double highest = 0.0;
-    double lowest = 0.0;
-    bool marksAbove = false;
-    for (const BarPoint& point : bars.points) {
-        const double value = FiniteOrZero(point.value);
-        highest = std::max(highest, value);
-        lowest = std::min(lowest, value);
-        marksAbove = marksAbove || value >= 0;
-    }
-
-    // The value scale leaves room over the highest bar for its top face and its mark, which hangs over the
-    // middle of the depth, and under the lowest negative bar for its mark.
     const double markHeight = marksMetrics.height() + 2 * kMarkPaddingY + 1;
     const double arrowLength = std::max(0, bars.arrowLength);
-    const double markRoom = bars.marksVisible ? arrowLength + markHeight : 0.0;
-    const double roomAbove = marksAbove ? std::max(depth, depth / 2 + markRoom) : depth;
-    const double roomBelow = lowest < 0 ? markRoom : 0.0;
-    const double usable = std::max(0.0, plotBottom - plotTop - roomAbove - roomBelow);
-    const double span = highest - lowest;
-    const double scale = span > 0 ? usable / span : 0.0;
-    // With nothing but zeros the bars lie flat on the bottom of the plot.
-    const double base = span > 0 ? plotTop + roomAbove + highest * scale : plotBottom;
+    const ValueScale values = fitValues(bars.points, plotTop, plotBottom, depth,
+                                        bars.marksVisible ? arrowLength + markHeight : 0.0);
 
     layout.depth = depth;
     layout.slot = slot;
     layout.barWidth = barWidth;
-    layout.baseLine = base;
-    layout.scale = scale;
+    layout.baseLine = values.base;
+    layout.scale = values.scale;
     layout.marksShown = bars.marksVisible;
     layout.markLineColor = ContrastingLine(settings.backgroundColor);
     layout.markBackColor = bars.marksBackColor;
@@ -182,28 +208,13 @@ BarChartLayout BarChart::computeLayout(const QPaintDevice* device, const QRectF&
         bar.value = FiniteOrZero(point.value);
         bar.left = plotLeft + slot * static_cast<double>(i) + (slot - barWidth) / 2;
         bar.right = bar.left + barWidth;
-        bar.top = bar.value >= 0 ? base - bar.value * scale : base;
-        bar.bottom = bar.value >= 0 ? base : base - bar.value * scale;
+        bar.top = bar.value >= 0 ? values.base - bar.value * values.scale : values.base;
+        bar.bottom = bar.value >= 0 ? values.base : values.base - bar.value * values.scale;
         bar.color = point.color.isValid() ? point.color : bars.seriesColor;
         bar.label = point.label;
-
-        const double centre = (bar.left + bar.right) / 2;
-        bar.labelBox = QRectF(centre - slot / 2, labelsTop, slot, labelsMetrics.height());
-
-        // A mark stays inside the chart however high or low its bar is.
+        bar.labelBox = QRectF((bar.left + bar.right) / 2 - slot / 2, labelsTop, slot, labelsMetrics.height());
         bar.markText = MarkText(bars, point, format);
-        const double markWidth =
-            std::round(marksMetrics.horizontalAdvance(bar.markText) + 2 * kMarkPaddingX + 1);
-        const bool below = bar.value < 0;
-        bar.markAnchor =
-            below ? QPointF(centre, bar.bottom) : QPointF(centre + depth / 2, bar.top - depth / 2);
-        bar.markLineEnd = below ? bar.markAnchor.y() + arrowLength : bar.markAnchor.y() - arrowLength;
-        const double boxLeft = std::clamp(bar.markAnchor.x() - markWidth / 2, rect.left(),
-                                          std::max(rect.left(), rect.right() - markWidth - 1));
-        const double boxTop = std::clamp(below ? bar.markLineEnd : bar.markLineEnd - markHeight, rect.top(),
-                                         std::max(rect.top(), rect.bottom() - markHeight - 1));
-        bar.markBox =
-            QRectF(std::round(boxLeft) + 0.5, std::round(boxTop) + 0.5, markWidth, std::round(markHeight));
+        placeMark(bar, marksMetrics, markHeight, arrowLength, depth, rect);
     }
     return layout;
 }
