@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -350,6 +352,126 @@ private slots:
             DrawChart({241, 377}, {0, 0, 241, 377}, 1.0, Settings(QStringLiteral("Métabolisme de base")),
                       ThreeBars(1601.66693208208, 1601.483, 1598.609));
         QCOMPARE(screen, drawn);
+    }
+
+    // The layout alone, at sizes and values the pictures above do not all reach: the geometry that holds
+    // exactly, and the drawing taking its places from it.
+    void layoutHolds_data() {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("depthPercent");
+        QTest::addColumn<int>("barWidthPercent");
+        QTest::addColumn<int>("arrowLength");
+
+        const QList<double> startUp{1601.66693208208, 1601.483, 1598.609};
+        QTest::newRow("window") << QRectF(0, 0, 201, 329) << startUp << 12 << 80 << 20;
+        QTest::newRow("paper, away from the origin")
+            << QRectF(37.5, 23.25, 241, 377) << QList<double>{900, 2500, 1700} << 12 << 80 << 20;
+        QTest::newRow("wide and low") << QRectF(0, 0, 400, 200) << startUp << 12 << 80 << 20;
+        QTest::newRow("one negative")
+            << QRectF(0, 0, 201, 329) << QList<double>{1500, -400, 800} << 12 << 80 << 20;
+        QTest::newRow("all negative")
+            << QRectF(0, 0, 201, 329) << QList<double>{-10, -20, -5} << 12 << 80 << 20;
+        QTest::newRow("five bars, deep")
+            << QRectF(0, 0, 241, 377) << QList<double>{1, 2, 3, 4, 5} << 40 << 80 << 20;
+        QTest::newRow("bars wider than their slots, no line")
+            << QRectF(0, 0, 201, 329) << startUp << 12 << 150 << -5;
+        QTest::newRow("long lines") << QRectF(0, 0, 201, 329) << QList<double>{10, 1, 5} << 0 << 80 << 60;
+    }
+
+    void layoutHolds() {
+        QFETCH(QRectF, rect);
+        QFETCH(QList<double>, values);
+        QFETCH(int, depthPercent);
+        QFETCH(int, barWidthPercent);
+        QFETCH(int, arrowLength);
+
+        ChartSettings settings = Settings(QStringLiteral("Métabolisme de base"));
+        settings.depthPercent = depthPercent;
+        std::vector<BarSeries> series(1);
+        series.front().barWidthPercent = barWidthPercent;
+        series.front().arrowLength = arrowLength;
+        const QColor colors[] = {kDarkRed, kOrange, kSalmon};
+        for (qsizetype i = 0; i < values.size(); ++i)
+            series.front().points.push_back({values[i], QStringLiteral("P%1").arg(i), colors[i % 3]});
+        const QSize imageSize = QRectF(QPointF(0, 0), rect.bottomRight()).toAlignedRect().size();
+        QImage image(imageSize, QImage::Format_RGB32);
+        const BarChartLayout layout =
+            BarChart::computeLayout(&image, rect, settings, series, solvaren::FormatSettings{});
+        const double eps = 1e-9;
+
+        // The frame: title band, plot and labels stacked inside the chart.
+        QCOMPARE(layout.area, rect);
+        QVERIFY(layout.titleShown);
+        QVERIFY(layout.titleBand.top() > rect.top() && layout.plot.top() > layout.titleBand.bottom());
+        QVERIFY(layout.plot.left() > rect.left() && layout.plot.right() < rect.right());
+        QCOMPARE(layout.depth, std::min(layout.plot.width(), layout.plot.height()) * depthPercent / 100.0);
+        QCOMPARE(layout.barWidth, layout.slot * std::clamp(barWidthPercent, 0, 100) / 100.0);
+
+        QCOMPARE(layout.bars.size(), static_cast<std::size_t>(values.size()));
+        double highestReach = rect.bottom();
+        double lowestMark = rect.top();
+        for (std::size_t i = 0; i < layout.bars.size(); ++i) {
+            const BarChartLayout::Bar& bar = layout.bars[i];
+            const double value = values[static_cast<qsizetype>(i)];
+            // Even slots; each bar with its depth inside the plot.
+            QVERIFY(std::abs(bar.left - (layout.bars.front().left + layout.slot * static_cast<double>(i))) <
+                    eps);
+            QVERIFY(std::abs(bar.right - bar.left - layout.barWidth) < eps);
+            QVERIFY(bar.left >= layout.plot.left() - eps &&
+                    bar.right + layout.depth <= layout.plot.right() + eps);
+            // Every bar stands on, or hangs from, the one base line, as long as its value says.
+            QCOMPARE(value >= 0 ? bar.bottom : bar.top, layout.baseLine);
+            QVERIFY(std::abs((bar.bottom - bar.top) - std::abs(value) * layout.scale) < 1e-6);
+            QVERIFY(bar.top - layout.depth >= layout.plot.top() - eps);
+            QVERIFY(bar.bottom <= layout.plot.bottom() + eps);
+            QCOMPARE(bar.color, colors[i % 3]);
+            // The label under the plot, centred on its bar.
+            QVERIFY(bar.labelBox.top() > layout.plot.bottom() && bar.labelBox.bottom() < rect.bottom());
+            QVERIFY(std::abs(bar.labelBox.center().x() - (bar.left + bar.right) / 2) < eps);
+            // The mark: its line from the top face (under the front when negative) to the box, the box
+            // inside the chart and under the title.
+            const QRectF& box = bar.markBox;
+            QVERIFY(rect.contains(box));
+            QVERIFY(box.top() >= layout.titleBand.bottom());
+            QCOMPARE(bar.markAnchor.y(), value >= 0 ? bar.top - layout.depth / 2 : bar.bottom);
+            QCOMPARE(bar.markLineEnd, bar.markAnchor.y() + (value >= 0 ? -1 : 1) * std::max(0, arrowLength));
+            QVERIFY(box.left() < bar.markAnchor.x() && bar.markAnchor.x() < box.right());
+            QVERIFY(std::abs((value >= 0 ? box.bottom() : box.top()) - bar.markLineEnd) <= 1.0);
+            highestReach = std::min({highestReach, box.top(), bar.top - layout.depth});
+            lowestMark = std::max(lowestMark, box.bottom());
+        }
+        // The scale uses the plot's height whole: the highest mark or top face reaches its top, the lowest
+        // negative mark its bottom.
+        if (*std::max_element(values.begin(), values.end()) > 0)
+            QVERIFY2(std::abs(highestReach - layout.plot.top()) <= 1.0,
+                     qPrintable(QString::number(highestReach)));
+        if (*std::min_element(values.begin(), values.end()) < 0)
+            QVERIFY2(std::abs(lowestMark - layout.plot.bottom()) <= 1.0,
+                     qPrintable(QString::number(lowestMark)));
+
+        // Draw paints at the places of the layout.
+        image.fill(kUnpainted);
+        QPainter painter(&image);
+        BarChart::Draw(painter, rect, settings, series, solvaren::FormatSettings{});
+        painter.end();
+        for (const BarChartLayout::Bar& bar : layout.bars) {
+            const QPoint front(static_cast<int>((bar.left + bar.right) / 2),
+                               static_cast<int>(bar.bottom) - 2);
+            QCOMPARE(image.pixelColor(front), bar.color);
+            const QPoint insideBox(static_cast<int>(bar.markBox.left()) + 2,
+                                   static_cast<int>(bar.markBox.center().y()));
+            QCOMPARE(image.pixelColor(insideBox), kMarkYellow);
+        }
+    }
+
+    // No room for a plot: the background and the title, no bars.
+    void layoutWithoutRoom() {
+        const BarChartLayout layout =
+            BarChart::computeLayout(nullptr, QRectF(0, 0, 201, 40), Settings(QStringLiteral("T")),
+                                    ThreeBars(1, 2, 3), solvaren::FormatSettings{});
+        QVERIFY(layout.titleShown);
+        QVERIFY(layout.bars.empty());
     }
 
     // Each refill replaces the points; Clear and Add work on the first series, made on demand.

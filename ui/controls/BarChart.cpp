@@ -107,157 +107,204 @@ QString BarChart::MarkText(const BarSeries& series, const BarPoint& point,
         solvaren::FormatFloat(series.valueFormat.toStdString(), point.value, format));
 }
 
-void BarChart::Draw(QPainter& painter, const QRectF& rect, const ChartSettings& settings,
-                    const std::vector<BarSeries>& series, const solvaren::FormatSettings& format) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.fillRect(rect, settings.backgroundColor);
+namespace {
 
-    // Title: one line, centred, on its own band across the chart.
-    const QFontMetricsF titleMetrics(settings.titleFont, painter.device());
-    const QRectF titleBand(rect.left(), rect.top() + kOuterMargin, rect.width(),
-                           titleMetrics.height() + 2 * kTitlePadding);
-    if (!settings.title.isEmpty()) {
-        painter.fillRect(titleBand, settings.titleBackColor);
-        painter.setFont(settings.titleFont);
-        painter.setPen(settings.titleColor);
-        painter.drawText(titleBand, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, settings.title);
-        painter.setPen(Qt::NoPen);
-    }
+struct ValueScale {
+    double scale = 0.0; // pixels per unit of value
+    double base = 0.0;  // the height of the value zero
+};
 
-    const QFontMetricsF labelsMetrics(settings.labelsFont, painter.device());
-    const QFont marksFont = MarksFont();
-    const QFontMetricsF marksMetrics(marksFont, painter.device());
-
-    const double sideMargin = rect.width() * kSideMarginPercent / 100.0;
-    const double plotLeft = rect.left() + sideMargin;
-    const double plotRight = rect.right() - sideMargin;
-    const double plotTop = titleBand.bottom() + kTitleGap;
-    const double labelsTop =
-        rect.bottom() - rect.height() * kBottomMarginPercent / 100.0 - labelsMetrics.height();
-    const double plotBottom = labelsTop - kLabelsGap;
-    const double plotWidth = std::max(0.0, plotRight - plotLeft);
-
-    if (series.empty() || series.front().points.empty() || plotBottom <= plotTop) {
-        painter.restore();
-        return;
-    }
-    const BarSeries& bars = series.front();
-    const auto count = static_cast<double>(bars.points.size());
-
-    // The 3-D depth, the same offset to the right and upwards; the bars stand in front of it.
-    const double depth = std::min(plotWidth, plotBottom - plotTop) * settings.depthPercent / 100.0;
-    const double frontWidth = plotWidth - depth;
-    const double slot = frontWidth / count;
-    const double barWidth = slot * std::clamp(bars.barWidthPercent, 0, 100) / 100.0;
-
+// The value scale leaves room over the highest bar for its top face and its mark, which hangs over the
+// middle of the depth, and under the lowest negative bar for its mark.
+ValueScale fitValues(const std::vector<BarPoint>& points, double plotTop, double plotBottom, double depth,
+                     double markRoom) {
     double highest = 0.0;
     double lowest = 0.0;
     bool marksAbove = false;
-    for (const BarPoint& point : bars.points) {
+    for (const BarPoint& point : points) {
         const double value = FiniteOrZero(point.value);
         highest = std::max(highest, value);
         lowest = std::min(lowest, value);
         marksAbove = marksAbove || value >= 0;
     }
-
-    // The value scale leaves room over the highest bar for its top face and its mark, which hangs over the
-    // middle of the depth, and under the lowest negative bar for its mark.
-    const double markHeight = marksMetrics.height() + 2 * kMarkPaddingY + 1;
-    const double markRoom = bars.marksVisible ? std::max(0, bars.arrowLength) + markHeight : 0.0;
     const double roomAbove = marksAbove ? std::max(depth, depth / 2 + markRoom) : depth;
     const double roomBelow = lowest < 0 ? markRoom : 0.0;
     const double usable = std::max(0.0, plotBottom - plotTop - roomAbove - roomBelow);
     const double span = highest - lowest;
     const double scale = span > 0 ? usable / span : 0.0;
     // With nothing but zeros the bars lie flat on the bottom of the plot.
-    const double base = span > 0 ? plotTop + roomAbove + highest * scale : plotBottom;
+    return {scale, span > 0 ? plotTop + roomAbove + highest * scale : plotBottom};
+}
 
-    struct Bar {
-        double left, right, top, bottom, value;
-    };
-    std::vector<Bar> placed;
-    placed.reserve(bars.points.size());
+// A mark hangs over the middle of its bar's top face, a negative bar's under its front, and stays inside the
+// chart however high or low its bar is.
+void placeMark(BarChartLayout::Bar& bar, const QFontMetricsF& metrics, double markHeight, double arrowLength,
+               double depth, const QRectF& rect) {
+    const double markWidth = std::round(metrics.horizontalAdvance(bar.markText) + 2 * kMarkPaddingX + 1);
+    const bool below = bar.value < 0;
+    const double centre = (bar.left + bar.right) / 2;
+    bar.markAnchor = below ? QPointF(centre, bar.bottom) : QPointF(centre + depth / 2, bar.top - depth / 2);
+    bar.markLineEnd = below ? bar.markAnchor.y() + arrowLength : bar.markAnchor.y() - arrowLength;
+    const double boxLeft = std::clamp(bar.markAnchor.x() - markWidth / 2, rect.left(),
+                                      std::max(rect.left(), rect.right() - markWidth - 1));
+    const double boxTop = std::clamp(below ? bar.markLineEnd : bar.markLineEnd - markHeight, rect.top(),
+                                     std::max(rect.top(), rect.bottom() - markHeight - 1));
+    bar.markBox =
+        QRectF(std::round(boxLeft) + 0.5, std::round(boxTop) + 0.5, markWidth, std::round(markHeight));
+}
+
+} // namespace
+
+BarChartLayout BarChart::computeLayout(const QPaintDevice* device, const QRectF& rect,
+                                       const ChartSettings& settings, const std::vector<BarSeries>& series,
+                                       const solvaren::FormatSettings& format) {
+    BarChartLayout layout;
+    layout.area = rect;
+
+    // Title: one line, centred, on its own band across the chart.
+    const QFontMetricsF titleMetrics(settings.titleFont, device);
+    layout.titleBand = QRectF(rect.left(), rect.top() + kOuterMargin, rect.width(),
+                              titleMetrics.height() + 2 * kTitlePadding);
+    layout.titleShown = !settings.title.isEmpty();
+
+    const QFontMetricsF labelsMetrics(settings.labelsFont, device);
+    const QFontMetricsF marksMetrics(MarksFont(), device);
+    const double sideMargin = rect.width() * kSideMarginPercent / 100.0;
+    const double plotLeft = rect.left() + sideMargin;
+    const double plotRight = rect.right() - sideMargin;
+    const double plotTop = layout.titleBand.bottom() + kTitleGap;
+    const double labelsTop =
+        rect.bottom() - rect.height() * kBottomMarginPercent / 100.0 - labelsMetrics.height();
+    const double plotBottom = labelsTop - kLabelsGap;
+    const double plotWidth = std::max(0.0, plotRight - plotLeft);
+    layout.plot = QRectF(plotLeft, plotTop, plotWidth, plotBottom - plotTop);
+
+    if (series.empty() || series.front().points.empty() || plotBottom <= plotTop)
+        return layout;
+    const BarSeries& bars = series.front();
+
+    // The bars stand in front of their depth, so the depth takes its share of the width.
+    const double depth = std::min(plotWidth, plotBottom - plotTop) * settings.depthPercent / 100.0;
+    const double slot = (plotWidth - depth) / static_cast<double>(bars.points.size());
+    const double barWidth = slot * std::clamp(bars.barWidthPercent, 0, 100) / 100.0;
+    const double markHeight = marksMetrics.height() + 2 * kMarkPaddingY + 1;
+    const double arrowLength = std::max(0, bars.arrowLength);
+    const ValueScale values = fitValues(bars.points, plotTop, plotBottom, depth,
+                                        bars.marksVisible ? arrowLength + markHeight : 0.0);
+
+    layout.depth = depth;
+    layout.slot = slot;
+    layout.barWidth = barWidth;
+    layout.baseLine = values.base;
+    layout.scale = values.scale;
+    layout.marksShown = bars.marksVisible;
+    layout.markLineColor = ContrastingLine(settings.backgroundColor);
+    layout.markBackColor = bars.marksBackColor;
+
+    layout.bars.reserve(bars.points.size());
     for (std::size_t i = 0; i < bars.points.size(); ++i) {
-        const double value = FiniteOrZero(bars.points[i].value);
-        const double left = plotLeft + slot * static_cast<double>(i) + (slot - barWidth) / 2;
-        placed.push_back(Bar{left, left + barWidth, value >= 0 ? base - value * scale : base,
-                             value >= 0 ? base : base - value * scale, value});
+        const BarPoint& point = bars.points[i];
+        BarChartLayout::Bar& bar = layout.bars.emplace_back();
+        bar.value = FiniteOrZero(point.value);
+        bar.left = plotLeft + slot * static_cast<double>(i) + (slot - barWidth) / 2;
+        bar.right = bar.left + barWidth;
+        bar.top = bar.value >= 0 ? values.base - bar.value * values.scale : values.base;
+        bar.bottom = bar.value >= 0 ? values.base : values.base - bar.value * values.scale;
+        bar.color = point.color.isValid() ? point.color : bars.seriesColor;
+        bar.label = point.label;
+        bar.labelBox = QRectF((bar.left + bar.right) / 2 - slot / 2, labelsTop, slot, labelsMetrics.height());
+        bar.markText = MarkText(bars, point, format);
+        placeMark(bar, marksMetrics, markHeight, arrowLength, depth, rect);
     }
+    return layout;
+}
 
-    // Left to right, so that each bar hides the side of the one before it.
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        const Bar& bar = placed[i];
-        const QColor& pointColor = bars.points[i].color;
-        const QColor color = pointColor.isValid() ? pointColor : bars.seriesColor;
+namespace {
 
+void drawBackground(QPainter& painter, const BarChartLayout& layout, const ChartSettings& settings) {
+    painter.fillRect(layout.area, settings.backgroundColor);
+}
+
+void drawTitle(QPainter& painter, const BarChartLayout& layout, const ChartSettings& settings) {
+    if (!layout.titleShown)
+        return;
+    painter.fillRect(layout.titleBand, settings.titleBackColor);
+    painter.setFont(settings.titleFont);
+    painter.setPen(settings.titleColor);
+    painter.drawText(layout.titleBand, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                     settings.title);
+}
+
+// Left to right, so that each bar hides the side of the one before it.
+void drawBars(QPainter& painter, const BarChartLayout& layout) {
+    const double depth = layout.depth;
+    painter.setPen(Qt::NoPen);
+    for (const BarChartLayout::Bar& bar : layout.bars) {
         // Front face: the lower part in the point's own colour, lightening towards the top.
         if (bar.bottom > bar.top) {
             QLinearGradient front(0, bar.top, 0, bar.bottom);
-            front.setColorAt(0.0, Lighter(color, 0.55));
-            front.setColorAt(0.45, color);
-            front.setColorAt(1.0, color);
-            painter.fillRect(QRectF(bar.left, bar.top, barWidth, bar.bottom - bar.top), front);
+            front.setColorAt(0.0, Lighter(bar.color, 0.55));
+            front.setColorAt(0.45, bar.color);
+            front.setColorAt(1.0, bar.color);
+            painter.fillRect(QRectF(bar.left, bar.top, layout.barWidth, bar.bottom - bar.top), front);
 
             QLinearGradient side(0, bar.top - depth, 0, bar.bottom);
-            side.setColorAt(0.0, Lighter(color, 0.65));
-            side.setColorAt(0.45, Lighter(color, 0.18));
-            side.setColorAt(1.0, Lighter(color, 0.18));
+            side.setColorAt(0.0, Lighter(bar.color, 0.65));
+            side.setColorAt(0.45, Lighter(bar.color, 0.18));
+            side.setColorAt(1.0, Lighter(bar.color, 0.18));
             painter.setBrush(side);
             painter.drawPolygon(
                 QPolygonF({QPointF(bar.right, bar.top), QPointF(bar.right + depth, bar.top - depth),
                            QPointF(bar.right + depth, bar.bottom - depth), QPointF(bar.right, bar.bottom)}));
         }
-        painter.setBrush(Lighter(color, 0.7));
+        painter.setBrush(Lighter(bar.color, 0.7));
         painter.drawPolygon(
             QPolygonF({QPointF(bar.left, bar.top), QPointF(bar.left + depth, bar.top - depth),
                        QPointF(bar.right + depth, bar.top - depth), QPointF(bar.right, bar.top)}));
     }
+}
 
+void drawLabels(QPainter& painter, const BarChartLayout& layout, const ChartSettings& settings) {
     painter.setFont(settings.labelsFont);
     painter.setPen(settings.labelsColor);
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        const double centre = (placed[i].left + placed[i].right) / 2;
-        const QRectF labelBox(centre - slot / 2, labelsTop, slot, labelsMetrics.height());
-        painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                         bars.points[i].label);
+    for (const BarChartLayout::Bar& bar : layout.bars) {
+        painter.drawText(bar.labelBox,
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, bar.label);
     }
+}
 
-    // Marks last, over every bar. Each hangs over the middle of its bar's top face; a negative bar's hangs
-    // under its front.
-    if (bars.marksVisible) {
-        const QColor lineColor = ContrastingLine(settings.backgroundColor);
-        const double arrowLength = std::max(0, bars.arrowLength);
-        painter.setFont(marksFont);
-        painter.setBrush(bars.marksBackColor);
-        for (std::size_t i = 0; i < placed.size(); ++i) {
-            const Bar& bar = placed[i];
-            const QString text = MarkText(bars, bars.points[i], format);
-            const double markWidth = std::round(marksMetrics.horizontalAdvance(text) + 2 * kMarkPaddingX + 1);
-            const bool below = bar.value < 0;
-            const double centre = (bar.left + bar.right) / 2;
-            const QPointF anchor =
-                below ? QPointF(centre, bar.bottom) : QPointF(centre + depth / 2, bar.top - depth / 2);
-            const double arrowEnd = below ? anchor.y() + arrowLength : anchor.y() - arrowLength;
-            const double boxLeft = std::clamp(anchor.x() - markWidth / 2, rect.left(),
-                                              std::max(rect.left(), rect.right() - markWidth - 1));
-            const double boxTop = std::clamp(below ? arrowEnd : arrowEnd - markHeight, rect.top(),
-                                             std::max(rect.top(), rect.bottom() - markHeight - 1));
-            const QRectF box(std::round(boxLeft) + 0.5, std::round(boxTop) + 0.5, markWidth,
-                             std::round(markHeight));
-
-            // Upright lines on the pixel grid need no antialiasing, which is most of their cost.
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setPen(QPen(lineColor, 1.0));
-            painter.drawLine(anchor, QPointF(anchor.x(), arrowEnd));
-            painter.setPen(QPen(Qt::black, 1.0));
-            painter.drawRect(box);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
-        }
+// Last, over every bar.
+void drawMarks(QPainter& painter, const BarChartLayout& layout) {
+    if (!layout.marksShown)
+        return;
+    painter.setFont(MarksFont());
+    painter.setBrush(layout.markBackColor);
+    for (const BarChartLayout::Bar& bar : layout.bars) {
+        // Upright lines on the pixel grid need no antialiasing, which is most of their cost.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(layout.markLineColor, 1.0));
+        painter.drawLine(bar.markAnchor, QPointF(bar.markAnchor.x(), bar.markLineEnd));
+        painter.setPen(QPen(Qt::black, 1.0));
+        painter.drawRect(bar.markBox);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.drawText(bar.markBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, bar.markText);
     }
+}
+
+} // namespace
+
+void BarChart::Draw(QPainter& painter, const QRectF& rect, const ChartSettings& settings,
+                    const std::vector<BarSeries>& series, const solvaren::FormatSettings& format) {
+    const BarChartLayout layout = computeLayout(painter.device(), rect, settings, series, format);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(Qt::NoPen);
+    drawBackground(painter, layout, settings);
+    drawTitle(painter, layout, settings);
+    drawBars(painter, layout);
+    drawLabels(painter, layout, settings);
+    drawMarks(painter, layout);
     painter.restore();
 }
 

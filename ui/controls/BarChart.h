@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -50,6 +52,42 @@ struct BarSeries {
     bool operator==(const BarSeries&) const = default;
 };
 
+// Where everything of one chart goes, in the units of the rectangle it is drawn into: computed first from
+// the rectangle, the fonts and the values, then drawn step by step.
+struct BarChartLayout {
+    // One bar: its front face, the value it stands for and the colour it is drawn in, its label under the
+    // plot and its mark, a box joined by an upright line to the middle of the top face (a negative bar's
+    // hangs under its front).
+    struct Bar {
+        double left = 0.0;
+        double right = 0.0;
+        double top = 0.0;
+        double bottom = 0.0;
+        double value = 0.0; // as drawn: a value that is not finite stands as zero
+        QColor color;
+        QString label;
+        QRectF labelBox;
+        QString markText;
+        QPointF markAnchor;
+        double markLineEnd = 0.0; // the line runs upright from markAnchor to this height
+        QRectF markBox;
+    };
+
+    QRectF area; // the whole chart, filled with its background
+    QRectF titleBand;
+    bool titleShown = false;
+    QRectF plot;        // the room of the bars between the title and the labels
+    double depth = 0.0; // the 3-D offset, as much to the right as upwards
+    double slot = 0.0;  // the width given to each bar, its gaps included
+    double barWidth = 0.0;
+    double baseLine = 0.0; // the height of the value zero
+    double scale = 0.0;    // pixels per unit of value
+    bool marksShown = false;
+    QColor markLineColor;
+    QColor markBackColor;
+    std::vector<Bar> bars; // empty when there is nothing to draw or no room for it
+};
+
 // A 3-D bar chart without walls, value axis, grid or legend, drawn by one routine on screen and on paper.
 class BarChart : public QWidget {
     Q_OBJECT
@@ -80,6 +118,11 @@ public:
     // beforehand to print it larger).
     static void Draw(QPainter& painter, const QRectF& rect, const ChartSettings& settings,
                      const std::vector<BarSeries>& series, const solvaren::FormatSettings& format);
+
+    // The layout that Draw draws; device gives the resolution of the fonts (none: the screen's).
+    static BarChartLayout computeLayout(const QPaintDevice* device, const QRectF& rect,
+                                        const ChartSettings& settings, const std::vector<BarSeries>& series,
+                                        const solvaren::FormatSettings& format);
 
     // The text of a point's mark: its value in the series' format.
     static QString MarkText(const BarSeries& series, const BarPoint& point,
