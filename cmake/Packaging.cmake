@@ -32,6 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # come in French from the translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
+# On a Wayland desktop without XWayland the program runs on Wayland, whose Qt plugin is a package of its own.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 
 # The package's documentation: the copyright in the machine-readable format and the changelog of the
 # packaging, both compressed as Debian wants them where it wants them.
