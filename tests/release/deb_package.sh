@@ -15,7 +15,7 @@ shift 4
 plugins=("$@")
 id=org.example.Solvaren
 
-for tool in dpkg-deb dpkg-query dpkg-shlibdeps lintian gzip fc-match Xvfb xdotool xwininfo; do
+for tool in dpkg-deb dpkg-query dpkg-shlibdeps file lintian gzip fc-match Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "$tool missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
@@ -51,7 +51,16 @@ depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (:].*//'
 needs() { # needs PACKAGE WHY
   grep -qx "$1" <<<"$depends_names" || fail "Depends lacks $1 ($2)"
 }
-owner() { dpkg-query --search "$(readlink -f "$1")" 2>/dev/null | head -n 1 | cut -d: -f1; }
+# needs_owner FILE WHY: the package that holds the file the program loads must be one it depends on.
+needs_owner() {
+  local package
+  package=$(dpkg-query --search "$(readlink -f "$1")" 2>/dev/null | head -n 1 | cut -d: -f1)
+  if [ -z "$package" ]; then
+    fail "no package holds $1 ($2)"
+  else
+    needs "$package" "$2"
+  fi
+}
 
 # The libraries the program links, from dpkg-shlibdeps, and what it loads by name at run time.
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6; do
@@ -59,14 +68,10 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6prin
 done
 plugin_dir=$("$qtpaths" --query QT_INSTALL_PLUGINS)
 for plugin in "${plugins[@]}"; do
-  package=$(owner "$plugin_dir/$plugin")
-  [ -n "$package" ] || { fail "no package holds the Qt plugin $plugin"; continue; }
-  needs "$package" "holds the Qt plugin ${plugin##*/}"
+  needs_owner "$plugin_dir/$plugin" "the Qt plugin ${plugin##*/}"
 done
-translation=$("$qtpaths" --query QT_INSTALL_TRANSLATIONS)/qtbase_fr.qm
-needs "$(owner "$translation")" "holds Qt's French texts ${translation##*/}"
-font=$(fc-match -f '%{file}' 'Liberation Sans')
-needs "$(owner "$font")" "holds Liberation Sans, the layout's metrics"
+needs_owner "$("$qtpaths" --query QT_INSTALL_TRANSLATIONS)/qtbase_fr.qm" "Qt's French texts"
+needs_owner "$(fc-match -f '%{file}' 'Liberation Sans')" "Liberation Sans, the layout's metrics"
 needs fonts-liberation2 "the windows are laid out in Arial's widths"
 
 root=$work/root
