@@ -24,7 +24,8 @@ bool PreferX11() {
 }
 
 // Qt ends a program whose platform cannot start with an abort and a core dump, advising to reinstall it.
-// Without a graphical session the program says so plainly and ends with a failure status instead.
+// Without a graphical session the program says so plainly and ends with a failure status instead. The
+// handler is in place only while the application object is built, where the platform starts.
 QtMessageHandler qtMessageHandler = nullptr;
 
 void ExitWithoutPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
