@@ -12,6 +12,7 @@ packages=(
   cups cups-client cups-filters cups-ipp-utils poppler-utils libcups2-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream
+  dpkg-dev file lintian
 )
 
 missing=()

@@ -17,6 +17,9 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A runtime folder of its own keeps the renderer from warning when the session has none.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
 prefix=$work/prefix
 unset DESTDIR
 "$cmake" --install "$build" --config "$config" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the current build, as an administrator would receive it, and checks it:
+# its name and fields, that every library, plugin, font and translation the program uses at run time comes
+# from a package it depends on, the files it installs, lintian's verdict, and that the program unpacked
+# from it opens its 769 x 566 window on an X screen, with no platform chosen and a Wayland session
+# announced, as on a Wayland desktop with XWayland.
+#
+#   deb_package.sh CPACK BUILD_DIR CONFIG QTPATHS PLUGIN...   (plugins by path in Qt's plugin folder)
+set -euo pipefail
+cpack=$1
+build=$2
+config=$3
+qtpaths=$4
+shift 4
+plugins=("$@")
+id=org.example.Solvaren
+
+for tool in dpkg-deb dpkg-query dpkg-shlibdeps file lintian gzip fc-match Xvfb xdotool xwininfo; do
+  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb=
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if [ -n "$config" ]; then config_args=(-C "$config"); else config_args=(); fi
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" "${config_args[@]}" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; exit 1; }
+deb=$work/out/solvaren_1.0-1_amd64.deb
+[ -f "$deb" ] || { ls "$work/out"; echo "FAIL: no solvaren_1.0-1_amd64.deb"; exit 1; }
+echo "built ${deb##*/}"
+
+for field in Package=solvaren Version=1.0-1 Architecture=amd64 Section=science Priority=optional; do
+  actual=$(dpkg-deb -f "$deb" "${field%%=*}")
+  [ "$actual" = "${field#*=}" ] || fail "${field%%=*}: $actual, expected ${field#*=}"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# The package names alone, one a line.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (:].*//' | sort -u)
+needs() { # needs PACKAGE WHY
+  grep -qx "$1" <<<"$depends_names" || fail "Depends lacks $1 ($2)"
+}
+# needs_owner FILE WHY: the package that holds the file the program loads must be one it depends on.
+needs_owner() {
+  local package
+  package=$(dpkg-query --search "$(readlink -f "$1")" 2>/dev/null | head -n 1 | cut -d: -f1)
+  if [ -z "$package" ]; then
+    fail "no package holds $1 ($2)"
+  else
+    needs "$package" "$2"
+  fi
+}
+
+# The libraries the program links, from dpkg-shlibdeps, and what it loads by name at run time.
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6; do
+  needs "$package" "linked"
+done
+plugin_dir=$("$qtpaths" --query QT_INSTALL_PLUGINS)
+for plugin in "${plugins[@]}"; do
+  needs_owner "$plugin_dir/$plugin" "the Qt plugin ${plugin##*/}"
+done
+needs_owner "$("$qtpaths" --query QT_INSTALL_TRANSLATIONS)/qtbase_fr.qm" "Qt's French texts"
+needs_owner "$(fc-match -f '%{file}' 'Liberation Sans')" "Liberation Sans, the layout's metrics"
+needs fonts-liberation2 "the windows are laid out in Arial's widths"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for file in usr/bin/solvaren usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+  usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/man/man1/solvaren.1.gz \
+  usr/share/doc/solvaren/copyright usr/share/doc/solvaren/changelog.Debian.gz; do
+  [ -f "$root/$file" ] || fail "not in the package: /$file"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  [ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png" ] || fail "no ${size}x${size} icon"
+done
+[ -x "$root/usr/bin/solvaren" ] || fail "/usr/bin/solvaren is not executable"
+# Nothing outside /usr, everything owned by root.
+others=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" || $6 !~ /^\.\/usr\// {print}')
+[ -z "$others" ] || fail "entries outside /usr or not root's: $others"
+
+copyright=$root/usr/share/doc/solvaren/copyright
+if [ -f "$copyright" ]; then
+  head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+  grep -q '^Files: \*$' "$copyright" || fail "copyright has no Files: * paragraph"
+fi
+changelog=$root/usr/share/doc/solvaren/changelog.Debian.gz
+if [ -f "$changelog" ]; then
+  first=$(gzip -dc "$changelog" | head -n 1) || fail "changelog.Debian.gz is no gzip file"
+  [[ $first == "solvaren (1.0-1) "* ]] || fail "changelog starts with \"$first\", not the package's version"
+fi
+
+# Errors fail; so do warnings, but the one that only says the first upload closes no Debian bug: the
+# package is not meant for Debian's archive, so there is no bug asking for it.
+lintian --info --display-info "$deb" >"$work/lintian.log" 2>&1 || true
+grep -E '^[EWI]: ' "$work/lintian.log" || true
+grep -E '^E: ' "$work/lintian.log" >/dev/null && fail "lintian reports errors"
+grep -E '^W: ' "$work/lintian.log" | grep -v ' initial-upload-closes-no-bugs ' && fail "lintian reports warnings"
+
+# The unpacked program on a screen of its own. Xvfb writes its display number once it takes clients.
+exec {display_fd}>"$work/display"
+Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec {display_fd}>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+display=:$(head -n 1 "$work/display")
+mkdir -m 700 "$work/runtime"
+
+env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_SESSION_TYPE=wayland \
+  WAYLAND_DISPLAY=no-compositor-here XDG_RUNTIME_DIR="$work/runtime" LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 \
+  "$root/usr/bin/solvaren" >"$work/program.log" 2>&1 &
+app=$!
+window=
+for _ in $(seq 150); do
+  window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  cat "$work/program.log"
+  fail "the unpacked program showed no window"
+else
+  geometry=$(DISPLAY=$display xwininfo -id "$window")
+  size=$(awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}' <<<"$geometry")
+  echo "window $window: $size"
+  [ "$size" = 769x566 ] || fail "the window is $size, not 769x566"
+  # Qt would have tried Wayland first had the program not asked for the X server.
+  if grep -i wayland "$work/program.log"; then fail "the program tried Wayland although an X server answered"; fi
+fi
+kill -TERM "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+app=
+
+if ((failures)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "package in order: fields, Depends, files, lintian, the unpacked program's window"
