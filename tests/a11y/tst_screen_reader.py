@@ -8,6 +8,7 @@ under dbus-run-session), read and driven through AT-SPI alone, printing on the t
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -94,8 +95,9 @@ class Session:
         # The bus services started from now on (the accessibility bus, its registry) see this screen.
         subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + self.display], check=True)
         at.switch_accessibility_on()
+        self.runtime = tempfile.TemporaryDirectory()
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8",
-                   **self.print_env)
+                   XDG_RUNTIME_DIR=self.runtime.name, **self.print_env)
         env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         self.log = open(os.path.join(OUTPUT_DIR, "a11y-program.log"), "w")
         self.program = subprocess.Popen([PROGRAM], env=env, stdout=self.log, stderr=subprocess.STDOUT)
@@ -124,6 +126,7 @@ class Session:
         self.printer.wait(30)
         self.printer.stdout.close()
         self.log.close()
+        self.runtime.cleanup()
 
     def save(self, name, node):
         """What a screen reader finds, kept in the output folder for a look."""

@@ -47,7 +47,7 @@ QList<QWidget*> ReadChildren(const QWidget* widget) {
     return found;
 }
 
-// A window or panel whose tree skips what LeftOut() sets aside.
+// One of our windows: its tree skips the children LeftOut() sets aside.
 class Container : public QAccessibleWidget {
 public:
     using QAccessibleWidget::QAccessibleWidget;
