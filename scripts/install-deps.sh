@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   dpkg-dev file lintian
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

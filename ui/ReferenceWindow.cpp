@@ -1,11 +1,14 @@
 #include "ui/ReferenceWindow.h"
 
+#include "ui/controls/Accessibility.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QScreen>
 
 ReferenceWindow::ReferenceWindow(const QString& title, QSize size, const QColor& background, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    accessibility::Install(*this);
     setWindowTitle(title);
     setFixedSize(size);
     QPalette colours = palette();

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <string_view>
+
 TFormuleForm* FormuleForm = nullptr;
 
 namespace {
@@ -148,11 +150,15 @@ TFormuleForm::TFormuleForm(QWidget* parent)
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(201, 130, 320, 320);
 
-    for (const LabelRow& row : LabelRows)
+    // The two formula lines come right after their title, which none of them overlaps, so that a screen
+    // reader reads the sheet in its order.
+    for (const LabelRow& row : LabelRows) {
         MakeLabel(row, this);
-
-    OHSymbLabel1 = MakeFormula(FormulaRows[0], this);
-    OHSymbLabel2 = MakeFormula(FormulaRows[1], this);
+        if (std::string_view(row.name) == "Label20") {
+            OHSymbLabel1 = MakeFormula(FormulaRows[0], this);
+            OHSymbLabel2 = MakeFormula(FormulaRows[1], this);
+        }
+    }
 
     GradPan1 = new HeaderBand(this);
     GradPan1->setObjectName(QStringLiteral("GradPan1"));

@@ -3,6 +3,7 @@
 #include "core/conversions.h"
 #include "report/Impression.h"
 #include "ui/Propos.h"
+#include "ui/controls/Accessibility.h"
 #include "ui/controls/BarChart.h"
 #include "ui/controls/FlatComboBox.h"
 #include "ui/controls/FlatEdit.h"
@@ -64,6 +65,7 @@ struct LabelSpec {
 } // namespace
 
 Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {
+    accessibility::Install(*this);
     setObjectName(QStringLiteral("programform"));
     setWindowTitle(QStringLiteral(" SOLVAREN (Version 1.0 - 2009)"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -182,17 +184,22 @@ void Tprogramform::createResultRows() {
     // bold label narrower than its caption shows only its first name. Liberation Sans's bold capitals are a
     // little wider than the lines were first drawn for: the first names' boxes fit them whole, BLACK and ROZA
     // stand one pixel further right and the second names one pixel after "et", so each line still reads as
-    // one sentence ending before its unit.
+    // one sentence ending before its unit. Read one by one the pieces make no sense ("Formule de    et"),
+    // so a screen reader skips them: each result field carries its line's whole name and unit.
     for (const Row& r : rows) {
         const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-        addLabel(r.regular, QRect(34, r.top, r.regularWidth, 20), r.caption, Arial(11), Qt::white, left);
-        addLabel(r.bold1, QRect(r.bold1Left, r.top, r.bold1Width, 20), QString::fromUtf8(r.bold1Caption),
-                 Arial(11, true), Qt::white, left);
+        accessibility::SetIgnored(
+            addLabel(r.regular, QRect(34, r.top, r.regularWidth, 20), r.caption, Arial(11), Qt::white, left));
+        accessibility::SetIgnored(addLabel(r.bold1, QRect(r.bold1Left, r.top, r.bold1Width, 20),
+                                           QString::fromUtf8(r.bold1Caption), Arial(11, true), Qt::white,
+                                           left));
         if (r.bold2)
-            addLabel(r.bold2, QRect(r.bold2Left, r.top, r.bold2Width, 20), QString::fromUtf8(r.bold2Caption),
-                     Arial(11, true), Qt::white, left);
-        addLabel(r.unit, QRect(r.unitLeft, r.top, r.unitWidth, 20), QString::fromUtf8(r.unitCaption),
-                 Arial(11), Qt::white, Qt::AlignRight | Qt::AlignVCenter);
+            accessibility::SetIgnored(addLabel(r.bold2, QRect(r.bold2Left, r.top, r.bold2Width, 20),
+                                               QString::fromUtf8(r.bold2Caption), Arial(11, true), Qt::white,
+                                               left));
+        accessibility::SetIgnored(addLabel(r.unit, QRect(r.unitLeft, r.top, r.unitWidth, 20),
+                                           QString::fromUtf8(r.unitCaption), Arial(11), Qt::white,
+                                           Qt::AlignRight | Qt::AlignVCenter));
     }
 }
 
@@ -219,11 +226,13 @@ void Tprogramform::createCommandRow() {
         picture->setObjectName(QString::fromLatin1(c.name));
         picture->setGeometry(c.left, 120, 48, 48);
         picture->setCommand(true);
+        // A screen reader finds the picture as a push button named by its caption, and skips the caption.
         picture->setAccessibleName(QString::fromUtf8(c.caption));
         *c.picture = picture;
         // The captions do nothing when clicked.
-        addLabel(c.label, QRect(c.left - 2, 168, c.labelWidth, 18), QString::fromUtf8(c.caption), Arial(11),
-                 Qt::white, Qt::AlignCenter);
+        accessibility::SetIgnored(addLabel(c.label, QRect(c.left - 2, 168, c.labelWidth, 18),
+                                           QString::fromUtf8(c.caption), Arial(11), Qt::white,
+                                           Qt::AlignCenter));
     }
 }
 
@@ -271,17 +280,18 @@ void Tprogramform::createEntryFields() {
     list(COMBOSEX, "COMBOSEX", 219, {"Masculin", "Féminin"}, QStringLiteral("Sexe du sujet"));
 
     const auto spin = [&](SpinEditInteger*& field, const char* name, int top, int minimum, int maximum,
-                          int value, const QString& caption) {
+                          int value, const QString& caption, const QString& unit) {
         field = new SpinEditInteger(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 20);
         field->setFaceColor(PaleYellow);
         field->setRange(minimum, maximum);
         field->setValue(value);
-        field->setAccessibleName(caption);
+        field->setFieldName(caption);
+        field->setAccessibleDescription(unit);
     };
-    spin(EDITTAILLE, "EDITTAILLE", 243, 30, 250, 170, QStringLiteral("Taille (cm)"));
-    spin(EDITPOIDS, "EDITPOIDS", 268, 1, 200, 65, QStringLiteral("Poids corporel (kg)"));
+    spin(EDITTAILLE, "EDITTAILLE", 243, 30, 250, 170, QStringLiteral("Taille"), QStringLiteral("cm"));
+    spin(EDITPOIDS, "EDITPOIDS", 268, 1, 200, 65, QStringLiteral("Poids corporel"), QStringLiteral("kg"));
 
     list(COMBONAP, "COMBONAP", 294, {"Réduite", "Modérée", "Moyenne", "Intense"},
          QStringLiteral("Niveau d' activité physique"));
@@ -492,6 +502,18 @@ void Tprogramform::RefillResultCharts(const solvaren::MetabolicResults& results)
     Chart2->Add(results.needBlack, QStringLiteral("BLACK"), BlackBar);
     Chart2->Add(results.needHarris, QStringLiteral("HARRIS"), HarrisBar);
     Chart2->Add(results.needRoza, QStringLiteral("ROZA"), RozaBar);
+    describeChart(*Chart1, QStringLiteral("kcal"));
+    describeChart(*Chart2, QStringLiteral("kcal/j"));
+}
+
+// What a screen reader says of a chart besides its title: each bar's label and its mark as shown.
+void Tprogramform::describeChart(BarChart& chart, const QString& unit) {
+    QStringList bars;
+    const BarSeries& series = chart.series().front();
+    for (const BarPoint& point : series.points)
+        bars.append(point.label + QLatin1Char(' ') +
+                    BarChart::MarkText(series, point, shell::UserFormatSettings()) + QLatin1Char(' ') + unit);
+    chart.setAccessibleDescription(bars.join(QStringLiteral(", ")));
 }
 
 void Tprogramform::InjectLeftClick(QMouseEvent& pressed) {

@@ -95,6 +95,7 @@ private:
     QLabel* addLabel(const char* name, QRect box, const QString& caption, const QFont& font,
                      const QColor& colour, Qt::Alignment alignment);
     void InjectLeftClick(QMouseEvent& pressed);
+    static void describeChart(BarChart& chart, const QString& unit);
 
     solvaren::MetabolicInputs inputs_;
     solvaren::MetabolicResults results_;

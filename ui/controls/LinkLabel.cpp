@@ -65,8 +65,11 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     pressed_ = false;
-    if (!rect().contains(event->position().toPoint()))
-        return;
+    if (rect().contains(event->position().toPoint()))
+        open();
+}
+
+void LinkLabel::open() {
     emit clicked();
     // Whether anything could open it is of no concern here.
     QDesktopServices::openUrl(QUrl(url_.trimmed()));

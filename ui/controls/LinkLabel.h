@@ -24,6 +24,8 @@ public:
     void setHoverLook(const Look& look);
     void setUrl(const QString& url);
     QString url() const { return url_; }
+    // What a click does: clicked(), then the desktop is asked to open the address.
+    void open();
 
     bool isHovered() const { return hovered_; }
     const Look& currentLook() const { return hovered_ ? hover_ : normal_; }

@@ -70,6 +70,11 @@ void PictureBox::setCommand(bool command) {
         unsetCursor();
 }
 
+void PictureBox::click() {
+    if (command_)
+        emit clicked();
+}
+
 QSize PictureBox::sizeHint() const {
     return size_;
 }
@@ -127,5 +132,5 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     }
     pressed_ = false;
     if (rect().contains(event->position().toPoint()))
-        emit clicked();
+        click();
 }

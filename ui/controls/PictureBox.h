@@ -11,7 +11,8 @@ class QSvgRenderer;
 // A picture from the resources, drawn at its own size centred in the box, crisp at the screen's pixel ratio;
 // a missing picture draws nothing. A raster picture "name.png" may come with "name@2x.png" at twice the
 // pixels, taken on dense screens. An SVG is drawn once into pixels for the screen and kept. Made a command,
-// it shows a hand cursor and emits clicked() on a left click. Every other mouse event, right-clicks
+// it shows a hand cursor and emits clicked() on a left click, and a screen reader sees it as a push button
+// named by its accessible name. Every other mouse event, right-clicks
 // included, goes on to the parent.
 class PictureBox : public QWidget {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
 
     void setCommand(bool command);
     bool isCommand() const { return command_; }
+    // Runs the command as a left click does; a picture that is no command ignores it.
+    void click();
 
     QSize sizeHint() const override;
 

@@ -3,6 +3,7 @@
 #include "ui/controls/RefusedDrag.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -80,6 +81,8 @@ SpinEditInteger::SpinEditInteger(QWidget* parent) : QWidget(parent) {
     down->setFace(face_);
     up_ = up;
     down_ = down;
+    up_->setAccessibleName(QStringLiteral("Augmenter"));
+    down_->setAccessibleName(QStringLiteral("Diminuer"));
     connect(up_, &QAbstractButton::pressed, this, [this] { step(1); });
     connect(down_, &QAbstractButton::pressed, this, [this] { step(-1); });
 
@@ -99,6 +102,8 @@ void SpinEditInteger::setValue(int value) {
     if (value == value_)
         return;
     value_ = value;
+    QAccessibleValueChangeEvent changed(this, value_);
+    QAccessible::updateAccessibility(&changed);
     emit valueChanged(value_);
 }
 
@@ -118,6 +123,12 @@ void SpinEditInteger::setFaceColor(const QColor& color) {
     static_cast<ArrowButton*>(up_)->setFace(color);
     static_cast<ArrowButton*>(down_)->setFace(color);
     update();
+}
+
+void SpinEditInteger::setFieldName(const QString& name) {
+    setAccessibleName(name);
+    up_->setAccessibleDescription(name);
+    down_->setAccessibleDescription(name);
 }
 
 QSize SpinEditInteger::sizeHint() const {

@@ -28,6 +28,9 @@ public:
 
     void setFaceColor(const QColor& color);
 
+    // The name a screen reader gives the field, and says with its buttons "Augmenter" and "Diminuer".
+    void setFieldName(const QString& name);
+
     QAbstractButton* upButton() const { return up_; }
     QAbstractButton* downButton() const { return down_; }
 

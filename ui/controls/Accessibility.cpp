@@ -1,0 +1,360 @@
+#include "ui/controls/Accessibility.h"
+
+#include "ui/controls/BarChart.h"
+#include "ui/controls/FlatComboBox.h"
+#include "ui/controls/FormulaLabel.h"
+#include "ui/controls/HeaderBand.h"
+#include "ui/controls/LinkLabel.h"
+#include "ui/controls/PictureBox.h"
+#include "ui/controls/SpinEditInteger.h"
+#include "ui/controls/TextFader.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDialog>
+#include <QFocusFrame>
+#include <QMenu>
+#include <QMetaObject>
+
+namespace accessibility {
+namespace {
+
+const char* const IgnoredProperty = "solvarenAccessibleIgnored";
+const char* const FilteringProperty = "solvarenAccessibleFiltering";
+
+bool LeftOut(const QWidget* widget) {
+    if (IsIgnored(widget))
+        return true;
+    // A picture that runs no command only decorates, and a header band holds nothing but the logo.
+    if (const auto* picture = qobject_cast<const PictureBox*>(widget))
+        return !picture->isCommand();
+    return qobject_cast<const HeaderBand*>(widget) != nullptr;
+}
+
+// The child widgets a screen reader is told of, in the order they were made; the same filter Qt applies,
+// plus what is left out above.
+QList<QWidget*> ReadChildren(const QWidget* widget) {
+    QList<QWidget*> found;
+    for (QObject* object : widget->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || qobject_cast<QFocusFrame*>(child) || qobject_cast<QMenu*>(child) ||
+            LeftOut(child))
+            continue;
+        found.append(child);
+    }
+    return found;
+}
+
+// One of our windows: its tree skips the children LeftOut() sets aside.
+class Container : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return int(ReadChildren(widget()).size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = ReadChildren(widget());
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        return int(ReadChildren(widget()).indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+};
+
+// Press runs the command as a click does. It is queued, so that the screen reader hears back at once even
+// when the command opens a modal box, as Qt's own buttons do.
+class CommandPicture : public QAccessibleWidget {
+public:
+    explicit CommandPicture(PictureBox* picture) : QAccessibleWidget(picture, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            QMetaObject::invokeMethod(static_cast<PictureBox*>(widget()), &PictureBox::click,
+                                      Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+class Link : public QAccessibleWidget, public QAccessibleHyperlinkInterface {
+public:
+    explicit Link(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    LinkLabel* link() const { return static_cast<LinkLabel*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            if (!widget()->accessibleName().isEmpty())
+                return widget()->accessibleName();
+            return link()->currentLook().caption;
+        case QAccessible::Description:
+            return link()->url();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::HyperlinkInterface)
+            return static_cast<QAccessibleHyperlinkInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString anchor() const override { return link()->currentLook().caption; }
+    QString anchorTarget() const override { return link()->url(); }
+    int startIndex() const override { return 0; }
+    int endIndex() const override { return int(anchor().size()); }
+    bool isValid() const override { return !link()->url().isEmpty(); }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            QMetaObject::invokeMethod(link(), &LinkLabel::open, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+// The field shows its value and offers its two buttons; its text part, which only repeats the value, is
+// not a child of its own.
+class SpinField : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SpinField(SpinEditInteger* field) : QAccessibleWidget(field, QAccessible::SpinBox) {}
+
+    SpinEditInteger* field() const { return static_cast<SpinEditInteger*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return field()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        return state;
+    }
+
+    // One step, as a click on the button does.
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+
+    void doAction(const QString& action) override {
+        QAbstractButton* button = action == increaseAction()   ? field()->upButton()
+                                  : action == decreaseAction() ? field()->downButton()
+                                                               : nullptr;
+        if (button)
+            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    int childCount() const override { return 2; }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(field()->upButton());
+        if (index == 1)
+            return QAccessible::queryAccessibleInterface(field()->downButton());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        if (child->object() == field()->upButton())
+            return 0;
+        if (child->object() == field()->downButton())
+            return 1;
+        return -1;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return field()->value(); }
+    // Only the buttons change the value, for a screen reader as for the mouse.
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return field()->maximum(); }
+    QVariant minimumValue() const override { return field()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+// A pick list named by its label, with the chosen item as its text and the items' list as its child. On
+// Linux Qt names a list by its chosen item, which leaves the list without its label's name.
+class PickList : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit PickList(FlatComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    FlatComboBox* list() const { return static_cast<FlatComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return list()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return 1; }
+
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == list()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction())
+            QMetaObject::invokeMethod(list(), &FlatComboBox::showPopup, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The chosen item as a read-only text.
+    QString text(int startOffset, int endOffset) const override {
+        return list()->currentText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(list()->currentText().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        return {};
+    }
+};
+
+// A formula line read as one sentence: each raised piece is said as a power, a lowered one as an index.
+class FormulaLine : public QAccessibleWidget {
+public:
+    explicit FormulaLine(FormulaLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        QString said;
+        const QStringList pieces = static_cast<FormulaLabel*>(widget())->caption().split(QLatin1Char('$'));
+        for (const QString& piece : pieces) {
+            if (piece.isEmpty())
+                continue;
+            switch (piece.front().unicode()) {
+            case '>':
+                said += QStringLiteral("puissance ") + piece.mid(1);
+                break;
+            case '<':
+                said += QStringLiteral("indice ") + piece.mid(1);
+                break;
+            case '!':
+            case '~':
+                said += piece.mid(1);
+                break;
+            default:
+                said += piece;
+            }
+        }
+        return said.simplified();
+    }
+};
+
+// The line shown now as the name; every line of the cycle as the description, so a screen reader need not
+// wait for them.
+class FadingLine : public QAccessibleWidget {
+public:
+    explicit FadingLine(TextFader* fader) : QAccessibleWidget(fader, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* fader = static_cast<const TextFader*>(widget());
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return fader->currentText();
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())
+            return fader->lines().join(QStringLiteral(" ; "));
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* Create(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("PictureBox")) {
+        auto* picture = static_cast<PictureBox*>(widget);
+        return picture->isCommand() ? new CommandPicture(picture) : nullptr;
+    }
+    if (className == QLatin1String("LinkLabel"))
+        return new Link(static_cast<LinkLabel*>(widget));
+    if (className == QLatin1String("SpinEditInteger"))
+        return new SpinField(static_cast<SpinEditInteger*>(widget));
+    if (className == QLatin1String("FlatComboBox"))
+        return new PickList(static_cast<FlatComboBox*>(widget));
+    if (className == QLatin1String("BarChart"))
+        return new QAccessibleWidget(widget, QAccessible::Chart);
+    if (className == QLatin1String("FormulaLabel"))
+        return new FormulaLine(static_cast<FormulaLabel*>(widget));
+    if (className == QLatin1String("TextFader"))
+        return new FadingLine(static_cast<TextFader*>(widget));
+    // Our windows are asked for under their own class names before Qt's factory answers for QWidget or
+    // QDialog.
+    if (className == QLatin1String(object->metaObject()->className()) &&
+        widget->property(FilteringProperty).toBool()) {
+        if (qobject_cast<QDialog*>(widget))
+            return new Container(widget, QAccessible::Dialog);
+        return new Container(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Install(QWidget& window) {
+    static const bool installed = [] {
+        QAccessible::installFactory(&Create);
+        return true;
+    }();
+    (void)installed;
+    window.setProperty(FilteringProperty, true);
+}
+
+void SetIgnored(QWidget* widget) {
+    widget->setProperty(IgnoredProperty, true);
+}
+
+bool IsIgnored(const QWidget* widget) {
+    return widget->property(IgnoredProperty).toBool();
+}
+
+} // namespace accessibility
