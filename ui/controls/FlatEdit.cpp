@@ -38,6 +38,11 @@ FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent) {
     applyLook();
 }
 
+void FlatEdit::setText(const QString& text) {
+    QLineEdit::setText(text);
+    setCursorPosition(0);
+}
+
 void FlatEdit::setUpperCase(bool upper) {
     if (upper == upperCase_)
         return;

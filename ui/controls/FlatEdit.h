@@ -13,6 +13,10 @@ class FlatEdit : public QLineEdit {
 public:
     explicit FlatEdit(QWidget* parent = nullptr);
 
+    // A text set by the program shows from its first character, even when it is wider than the field;
+    // QLineEdit would put the caret at its end and scroll its beginning out of sight.
+    void setText(const QString& text);
+
     // Letters typed or pasted are turned into capitals.
     void setUpperCase(bool upper);
     bool isUpperCase() const { return upperCase_; }
