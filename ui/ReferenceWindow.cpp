@@ -15,7 +15,9 @@ ReferenceWindow::ReferenceWindow(const QString& title, QSize size, const QColor&
 }
 
 void ReferenceWindow::PopupMenu1Popup() {
-    close();
+    // Ends the modal run with the cancel result and hides the window. QWidget::close() would destroy the
+    // native window as well, and every opening would then make the desktop place and animate a new one.
+    reject();
 }
 
 void ReferenceWindow::setVisible(bool visible) {

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <initializer_list>
 
@@ -529,6 +530,10 @@ void Tprogramform::Chart2MouseWheel(QWheelEvent& event) {
 
 void Tprogramform::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The desktop (taskbar, window list) names the running program by the application title; the window's
+    // own caption is never drawn. The native window exists by now and is not mapped yet.
+    if (QWindow* native = windowHandle())
+        native->setTitle(shell::ApplicationTitle);
     if (!event->spontaneous()) {
         shell::RunGuarded([this]() { Image10Click(); });
         Chart1->setFocus(Qt::OtherFocusReason);

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace std::chrono;
 
@@ -110,7 +111,9 @@ private slots:
         QVERIFY(programform->isVisible());
         QCOMPARE(programform->size(), QSize(769, 566));
         QVERIFY(programform->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("SOLVAREN Version 1.0 "));
+        // The desktop names the program by the application title; the window's caption is never drawn.
+        QCOMPARE(programform->windowHandle()->title(), QStringLiteral("SOLVAREN Version 1.0 "));
+        QCOMPARE(programform->windowTitle(), QStringLiteral(" SOLVAREN (Version 1.0 - 2009)"));
     }
 
     void aFailureAtTheFirstShowReachesTheErrorBoxOnce() {
