@@ -164,13 +164,13 @@ void Tprogramform::createResultRows() {
     const Row rows[] = {
         {331, "Label17", 103, QStringLiteral("Formule de "), "Label21", 91, 49, "BLACK", nullptr, 0, 0,
          nullptr, "Label15", 196, 33, "kcal"},
-        {355, "Label13", 167, harrisLine, "Label22", 90, 43, "HARRIS et BENEDICT", "Label1", 145, 57,
+        {355, "Label13", 167, harrisLine, "Label22", 91, 43, "HARRIS et BENEDICT", "Label1", 145, 57,
          "BENEDICT", "Label16", 196, 33, "kcal"},
         {379, "Label20", 159, rozaLine, "Label23", 91, 33, "ROZA et SHIZGAL", "Label24", 136, 55, "SHIZGAL",
          "Label8", 196, 33, "kcal"},
         {415, "Label32", 103, QStringLiteral("Formule de "), "Label31", 91, 49, "BLACK", nullptr, 0, 0,
          nullptr, "Label34", 196, 33, "kcal/j"},
-        {439, "Label37", 167, harrisLine, "Label35", 90, 43, "HARRIS et BENEDICT", "Label36", 145, 57,
+        {439, "Label37", 167, harrisLine, "Label35", 91, 43, "HARRIS et BENEDICT", "Label36", 145, 57,
          "BENEDICT", "Label9", 200, 29, "kcal/j"},
         {463, "Label41", 103, rozaLine, "Label10", 91, 33, "ROZA et SHIZGAL", "Label28", 136, 55, "SHIZGAL",
          "Label5", 196, 33, "kcal/j"},
@@ -181,9 +181,9 @@ void Tprogramform::createResultRows() {
              Arial(11, true), Amber, Qt::AlignLeft | Qt::AlignVCenter);
     // Each line is a regular label with blanks where the names go and bold labels laid over the blanks; a
     // bold label narrower than its caption shows only its first name. Liberation Sans's bold capitals are a
-    // little wider than the lines were first drawn for: the first names' boxes fit them whole, BLACK and ROZA
-    // stand one pixel further right and the second names one pixel after "et", so each line still reads as
-    // one sentence ending before its unit.
+    // little wider than the lines were first drawn for: the first names' boxes fit them whole, every first
+    // name stands one pixel further right (the same gap after "de" in every line) and the second names one
+    // pixel after "et", so each line still reads as one sentence ending before its unit.
     for (const Row& r : rows) {
         const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
         addLabel(r.regular, QRect(34, r.top, r.regularWidth, 20), r.caption, Arial(11), Qt::white, left);
