@@ -237,6 +237,18 @@ private slots:
             previous = focused;
         }
         QVERIFY(previous);
+
+        // The edit menu of another field: the focused field's selection is put away until the focus comes
+        // back to it.
+        FlatEdit* black = programform->EDITBLACK;
+        black->setFocus(Qt::TabFocusReason);
+        QVERIFY(black->hasSelectedText());
+        ClickWindow(programform->EDITHARRIS->geometry().center(), Qt::RightButton);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        QVERIFY(!black->hasSelectedText());
+        QApplication::activePopupWidget()->close();
+        QTRY_VERIFY(black->hasFocus());
+        QCOMPARE(black->selectedText(), black->text());
     }
 
 private:

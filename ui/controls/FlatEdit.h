@@ -29,6 +29,8 @@ public:
     QColor faceColor() const { return face_; }
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A read-only field takes no text from input methods either (compose keys, ibus...): Qt 6.4 lets them
     // write into it.
@@ -39,6 +41,9 @@ private:
     void applyLook();
 
     bool upperCase_ = false;
+    // The selection put away while another window or another field's menu has the focus.
+    int keptSelectionStart_ = -1;
+    int keptSelectionLength_ = 0;
     QColor face_ = Qt::white;
     RefusedDrag* refusedDrag_ = nullptr;
 };
