@@ -6,10 +6,12 @@
 #include "ui/formules.h"
 #include "ui/programme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -62,6 +64,18 @@ struct SeenModal {
     NativeNames names;
     WId window = 0;
     QString className;
+    bool buttonIcons = false;
+};
+
+// A desktop style that puts icons on dialog buttons, as some desktops' themes do.
+class IconButtonsStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
 };
 
 SeenModal WhileModal(const std::function<void()>& open) {
@@ -76,6 +90,8 @@ SeenModal WhileModal(const std::function<void()>& open) {
         seen.window = modal->winId();
         seen.names = NamesOf(seen.window);
         seen.className = QString::fromLatin1(modal->metaObject()->className());
+        for (const QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+            seen.buttonIcons = seen.buttonIcons || !button->icon().isNull();
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
     });
@@ -97,6 +113,7 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server (run through tests/support/xvfb-session.sh)");
         InitializeTestApplication();
+        QApplication::setStyle(new IconButtonsStyle);
     }
 
     void eachWindowCarriesItsCaption_data() {
@@ -115,32 +132,37 @@ private slots:
         WindowSet windows(Today2009);
         QVERIFY(QTest::qWaitForWindowExposed(programform));
         NativeNames names;
+        SeenModal modal;
         switch (opening) {
         case 0:
             names = NamesOf(programform->winId());
             break;
         case 1:
-            names = WhileModal([] { ClickWindow(QPoint(8, 300), Qt::RightButton); }).names;
+            modal = WhileModal([] { ClickWindow(QPoint(8, 300), Qt::RightButton); });
             break;
         case 2:
-            names = WhileModal([] { ClickWindow(QPoint(539, 144)); }).names;
+            modal = WhileModal([] { ClickWindow(QPoint(539, 144)); });
             break;
         case 3:
             // Enter on a birth date whose year is incomplete.
             programform->EditNAISSANCE->setFocus(Qt::MouseFocusReason);
             programform->EditNAISSANCE->end(false);
             QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Backspace);
-            names = WhileModal([] { QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Return); }).names;
+            modal = WhileModal([] { QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Return); });
             break;
         case 4:
-            names = WhileModal([] { ClickWindow(QPoint(595, 144)); }).names;
+            modal = WhileModal([] { ClickWindow(QPoint(595, 144)); });
             break;
         case 5:
-            names = WhileModal([] { ClickWindow(QPoint(651, 144)); }).names;
+            modal = WhileModal([] { ClickWindow(QPoint(651, 144)); });
             break;
         }
+        if (opening > 0)
+            names = modal.names;
         QCOMPARE(names.netWmName, name);
         QCOMPARE(names.wmName, name);
+        // The boxes' buttons carry their texts only, whatever the desktop's style would add.
+        QVERIFY(!modal.buttonIcons);
     }
 
     // Closed by a right-click, a reference window is only hidden: the next opening shows the same native
