@@ -82,10 +82,11 @@ void FlatComboBox::showPopup() {
 }
 
 void FlatComboBox::mousePressEvent(QMouseEvent* event) {
-    // Only the left button drops the list down, and only once the press has given the list the focus: a
-    // field that refused to let the focus go (an incomplete date) keeps it, and no list opens over its
-    // report.
-    if (event->button() != Qt::LeftButton || !hasFocus()) {
+    // Only the left button drops the list down, and only once the press has given the list the focus of
+    // its window: a field that refused to let the focus go (an incomplete date) keeps it, and no list opens
+    // over its report. The window's focus, not the application's, so that a click that activates the
+    // window opens the list as well.
+    if (event->button() != Qt::LeftButton || window()->focusWidget() != this) {
         event->ignore();
         return;
     }
