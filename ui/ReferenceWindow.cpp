@@ -18,7 +18,11 @@ ReferenceWindow::ReferenceWindow(const QString& title, QSize size, const QColor&
 }
 
 void ReferenceWindow::PopupMenu1Popup() {
-    close();
+    // Ends the modal run with the cancel result by hiding the window. Qt's close(), reject() and done()
+    // all close the native window, which destroys it: every opening would then make the desktop place and
+    // animate a new one.
+    setResult(QDialog::Rejected);
+    hide();
 }
 
 void ReferenceWindow::setVisible(bool visible) {

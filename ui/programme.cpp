@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <initializer_list>
 
@@ -165,13 +166,13 @@ void Tprogramform::createResultRows() {
     const Row rows[] = {
         {331, "Label17", 103, QStringLiteral("Formule de "), "Label21", 91, 49, "BLACK", nullptr, 0, 0,
          nullptr, "Label15", 196, 33, "kcal"},
-        {355, "Label13", 167, harrisLine, "Label22", 90, 43, "HARRIS et BENEDICT", "Label1", 145, 57,
+        {355, "Label13", 167, harrisLine, "Label22", 91, 43, "HARRIS et BENEDICT", "Label1", 145, 57,
          "BENEDICT", "Label16", 196, 33, "kcal"},
         {379, "Label20", 159, rozaLine, "Label23", 91, 33, "ROZA et SHIZGAL", "Label24", 136, 55, "SHIZGAL",
          "Label8", 196, 33, "kcal"},
         {415, "Label32", 103, QStringLiteral("Formule de "), "Label31", 91, 49, "BLACK", nullptr, 0, 0,
          nullptr, "Label34", 196, 33, "kcal/j"},
-        {439, "Label37", 167, harrisLine, "Label35", 90, 43, "HARRIS et BENEDICT", "Label36", 145, 57,
+        {439, "Label37", 167, harrisLine, "Label35", 91, 43, "HARRIS et BENEDICT", "Label36", 145, 57,
          "BENEDICT", "Label9", 200, 29, "kcal/j"},
         {463, "Label41", 103, rozaLine, "Label10", 91, 33, "ROZA et SHIZGAL", "Label28", 136, 55, "SHIZGAL",
          "Label5", 196, 33, "kcal/j"},
@@ -182,10 +183,11 @@ void Tprogramform::createResultRows() {
              Arial(11, true), Amber, Qt::AlignLeft | Qt::AlignVCenter);
     // Each line is a regular label with blanks where the names go and bold labels laid over the blanks; a
     // bold label narrower than its caption shows only its first name. Liberation Sans's bold capitals are a
-    // little wider than the lines were first drawn for: the first names' boxes fit them whole, BLACK and ROZA
-    // stand one pixel further right and the second names one pixel after "et", so each line still reads as
-    // one sentence ending before its unit. Read one by one the pieces make no sense ("Formule de    et"),
-    // so a screen reader skips them: each result field carries its line's whole name and unit.
+    // little wider than the lines were first drawn for: the first names' boxes fit them whole, every first
+    // name stands one pixel further right (the same gap after "de" in every line) and the second names one
+    // pixel after "et", so each line still reads as one sentence ending before its unit. Read one by one the
+    // pieces make no sense ("Formule de    et"), so a screen reader skips them: each result field carries its
+    // line's whole name and unit.
     for (const Row& r : rows) {
         const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
         accessibility::SetIgnored(
@@ -551,6 +553,10 @@ void Tprogramform::Chart2MouseWheel(QWheelEvent& event) {
 
 void Tprogramform::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The desktop (taskbar, window list) names the running program by the application title; the window's
+    // own caption is never drawn. The native window exists by now and is not mapped yet.
+    if (QWindow* native = windowHandle())
+        native->setTitle(shell::ApplicationTitle);
     if (!event->spontaneous()) {
         shell::RunGuarded([this]() { Image10Click(); });
         Chart1->setFocus(Qt::OtherFocusReason);

@@ -45,7 +45,8 @@ void InitializeApplication(QApplication& application) {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
     Settings() = SystemFormatSettings();
-    QApplication::setApplicationDisplayName(ApplicationTitle);
+    // No application display name: Qt would append it to every window's title. The title reaches the
+    // desktop as the main window's own name (Tprogramform), and as the error box's caption.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/app-icon.svg")));
     // Lets the desktop match the windows to the installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Solvaren"));
@@ -80,10 +81,21 @@ QString FailureBoxText(const QString& message) {
     return message;
 }
 
+namespace {
+
+// The boxes' buttons show their texts alone, whatever icons the desktop's style would add.
+void TextOnlyButtons(QMessageBox& box) {
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
+}
+
+} // namespace
+
 void ShowFailureBox(const QString& message) {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle, FailureBoxText(message), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    TextOnlyButtons(box);
     box.exec();
 }
 
@@ -94,6 +106,7 @@ bool Confirm(const QString& question) {
     QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
+    TextOnlyButtons(box);
     box.exec();
     return box.clickedButton() == yes;
 }

@@ -4,19 +4,16 @@
 set -euo pipefail
 program=$1
 out=${2:-.}
-command -v Xvfb >/dev/null || { echo "Xvfb missing"; exit 1; }
+# Runs itself again on a virtual X screen of its own, through the shared harness.
+if [ -z "${SOLVAREN_XVFB_SESSION:-}" ]; then
+  SOLVAREN_XVFB_SESSION=1 exec bash "$(dirname "$0")/../support/xvfb-session.sh" bash "$0" "$@"
+fi
 
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 app=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 QT_QPA_PLATFORM=xcb "$program" &
 app=$!
@@ -43,6 +40,11 @@ echo "window $window: ${width}x${height} at $left,$top"
 hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
 echo "$hints"
 grep -Eq '_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x[0-9a-f]*[2367abef], 0x[0-9a-f]+, 0x0,' <<<"$hints" || { echo "window has decorations"; exit 1; }
+
+# The desktop names the running program by the application title alone.
+name=$(xprop -id "$window" _NET_WM_NAME)
+echo "$name"
+[ "$name" = '_NET_WM_NAME(UTF8_STRING) = "SOLVAREN Version 1.0 "' ] || { echo "wrong window name"; exit 1; }
 
 if command -v import >/dev/null; then import -window root "$out/xvfb-start.png" || true; fi
 kill -TERM "$app"

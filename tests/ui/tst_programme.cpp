@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace std::chrono;
 
@@ -110,7 +111,9 @@ private slots:
         QVERIFY(programform->isVisible());
         QCOMPARE(programform->size(), QSize(769, 566));
         QVERIFY(programform->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("SOLVAREN Version 1.0 "));
+        // The desktop names the program by the application title; the window's caption is never drawn.
+        QCOMPARE(programform->windowHandle()->title(), QStringLiteral("SOLVAREN Version 1.0 "));
+        QCOMPARE(programform->windowTitle(), QStringLiteral(" SOLVAREN (Version 1.0 - 2009)"));
     }
 
     void aFailureAtTheFirstShowReachesTheErrorBoxOnce() {
@@ -388,6 +391,41 @@ private slots:
         QVERIFY(right("Label13") < left("Label1") && right("Label1") < unitLeft("Label16"));
         QVERIFY(right("Label37") < left("Label36") && right("Label36") < unitLeft("Label9"));
         QVERIFY(right("Label20") < left("Label24") && right("Label24") < unitLeft("Label8"));
+
+        // As a person sees the lines: the blank columns between "de" and each bold first name are as many
+        // in every line, and the first name stands apart from the "et" after it.
+        const QImage image = programform->grab().toImage();
+        const auto inked = [&image](int x, int top) {
+            for (int y = top; y < top + 20; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                    return true;
+            }
+            return false;
+        };
+        QList<int> gapsBeforeName;
+        for (const char* name : {"Label21", "Label22", "Label23", "Label31", "Label35", "Label10"}) {
+            const auto* label = programform->findChild<QLabel*>(QLatin1String(name));
+            int start = label->x();
+            while (!inked(start, label->y()))
+                ++start;
+            int gap = 0;
+            while (!inked(start - 1 - gap, label->y()))
+                ++gap;
+            gapsBeforeName.append(gap);
+            if (label->text().contains(QLatin1String(" et "))) {
+                int end = label->x() + label->width() - 1;
+                while (!inked(end, label->y()))
+                    --end;
+                int after = 0;
+                while (!inked(end + 1 + after, label->y()))
+                    ++after;
+                QVERIFY2(after >= 2,
+                         qPrintable(QStringLiteral("%1: %2 px before \"et\"").arg(name).arg(after)));
+            }
+        }
+        QCOMPARE(gapsBeforeName, QList<int>(6, gapsBeforeName.first()));
+        QVERIFY(gapsBeforeName.first() >= 3);
     }
 
     void captionsDoNothing() {

@@ -1,8 +1,12 @@
 #include "ui/controls/FlatComboBox.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 namespace {
 
@@ -27,6 +31,8 @@ private:
 FlatComboBox::FlatComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setCursor(Qt::ArrowCursor);
+    // A wheel turn over the list does not give it the focus.
+    setFocusPolicy(Qt::StrongFocus);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
@@ -51,7 +57,44 @@ void FlatComboBox::setItemHeight(int pixels) {
 
 void FlatComboBox::showPopup() {
     lastIndex_ = currentIndex();
+    QAbstractItemView* list = view();
+    QPalette colours = list->palette();
+    colours.setColor(QPalette::Base, face_);
+    colours.setColor(QPalette::Window, face_);
+    colours.setColor(QPalette::Text, Qt::black);
+    list->setPalette(colours);
     QComboBox::showPopup();
+
+    // A drop-down list: the items under the field, as wide as it, every item shown; above the field only
+    // when the screen has no room below it.
+    QWidget* popup = list->window();
+    if (popup == window())
+        return;
+    popup->setPalette(colours);
+    const int listHeight = count() * itemHeight_ + (popup->height() - list->viewport()->height());
+    QRect area(mapToGlobal(QPoint(0, height())), QSize(width(), listHeight));
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (area.bottom() > available.bottom())
+            area.moveBottom(mapToGlobal(QPoint(0, -1)).y());
+    }
+    popup->setGeometry(area);
+}
+
+void FlatComboBox::mousePressEvent(QMouseEvent* event) {
+    // Only the left button drops the list down, and only once the press has given the list the focus of
+    // its window: a field that refused to let the focus go (an incomplete date) keeps it, and no list opens
+    // over its report. The window's focus, not the application's, so that a click that activates the
+    // window opens the list as well.
+    if (event->button() != Qt::LeftButton || window()->focusWidget() != this) {
+        event->ignore();
+        return;
+    }
+    QComboBox::mousePressEvent(event);
+}
+
+void FlatComboBox::contextMenuEvent(QContextMenuEvent* event) {
+    event->ignore();
 }
 
 void FlatComboBox::keyPressEvent(QKeyEvent* event) {
@@ -60,6 +103,11 @@ void FlatComboBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void FlatComboBox::wheelEvent(QWheelEvent* event) {
+    // The wheel acts on the focused control: over a list without the focus it changes nothing.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
     lastIndex_ = currentIndex();
     QComboBox::wheelEvent(event);
 }

@@ -5,7 +5,8 @@
 
 // A flat pick-only list: its face colour inside a 1-pixel border in rgb(160,149,131), the arrow on a
 // white ground. Setting its selection from code raises no change: only the user's choice of another item
-// emits userChanged().
+// emits userChanged(). Its list drops down below the field, on the face colour. The wheel steps it only
+// while it has the focus, and a right-click is left to the window beneath it.
 class FlatComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -26,7 +27,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QColor face_{255, 248, 179};

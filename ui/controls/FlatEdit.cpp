@@ -2,6 +2,8 @@
 
 #include "ui/controls/RefusedDrag.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QValidator>
@@ -36,6 +38,12 @@ FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent) {
     colors.setColor(QPalette::Text, Qt::black);
     setPalette(colors);
     applyLook();
+}
+
+void FlatEdit::setText(const QString& text) {
+    keptSelectionStart_ = -1;
+    QLineEdit::setText(text);
+    setCursorPosition(0);
 }
 
 void FlatEdit::setUpperCase(bool upper) {
@@ -75,6 +83,31 @@ void FlatEdit::applyLook() {
     setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(160, 149, 131); padding: 0px; "
                                  "background-color: %1; }")
                       .arg(face_.name()));
+}
+
+// A field shows its selection only while it has the focus, so one field at a time looks selected. Qt keeps
+// it on screen when the focus goes to another window or to a menu; it is put away then and comes back with
+// the focus. The field's own edit menu acts on it, so that one leaves it in place.
+void FlatEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    const QWidget* popup = QApplication::activePopupWidget();
+    const bool ownMenu = event->reason() == Qt::PopupFocusReason && popup && popup->parentWidget() == this;
+    if (!hasSelectedText() || ownMenu)
+        return;
+    keptSelectionStart_ = selectionStart();
+    keptSelectionLength_ = selectionLength();
+    const int cursor = cursorPosition();
+    deselect();
+    setCursorPosition(cursor);
+}
+
+void FlatEdit::focusInEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (returning && keptSelectionStart_ >= 0)
+        setSelection(keptSelectionStart_, keptSelectionLength_);
+    keptSelectionStart_ = -1;
+    QLineEdit::focusInEvent(event);
 }
 
 void FlatEdit::keyPressEvent(QKeyEvent* event) {

@@ -13,6 +13,10 @@ class FlatEdit : public QLineEdit {
 public:
     explicit FlatEdit(QWidget* parent = nullptr);
 
+    // A text set by the program shows from its first character, even when it is wider than the field;
+    // QLineEdit would put the caret at its end and scroll its beginning out of sight.
+    void setText(const QString& text);
+
     // Letters typed or pasted are turned into capitals.
     void setUpperCase(bool upper);
     bool isUpperCase() const { return upperCase_; }
@@ -25,6 +29,8 @@ public:
     QColor faceColor() const { return face_; }
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A read-only field takes no text from input methods either (compose keys, ibus...): Qt 6.4 lets them
     // write into it.
@@ -35,6 +41,9 @@ private:
     void applyLook();
 
     bool upperCase_ = false;
+    // The selection put away while another window or another field's menu has the focus.
+    int keptSelectionStart_ = -1;
+    int keptSelectionLength_ = 0;
     QColor face_ = Qt::white;
     RefusedDrag* refusedDrag_ = nullptr;
 };
