@@ -99,7 +99,7 @@ QList<LabelRow> MainWindowLabels() {
     // Result rows: a regular line with blanks where the names go, the bold names laid over it, the unit
     // ending at x = 229. The bold names' boxes are ours, not the first drawing's, which was made for
     // narrower bold capitals: the first names' boxes fit them whole (HARRIS 43 wide instead of 39, ROZA 33
-    // instead of 31), BLACK and ROZA stand at 91 instead of 90, and the second names one pixel after "et"
+    // instead of 31), every first name stands at 91 instead of 90, and the second names one pixel after "et"
     // (BENEDICT at 145, 57 wide instead of 144, 63; SHIZGAL at 136 instead of 135).
     const QString harrisLine = QStringLiteral("Formule de               et  ");
     const QString rozaLine = QStringLiteral("Formule de            et");
@@ -113,7 +113,7 @@ QList<LabelRow> MainWindowLabels() {
     row("Label15", {196, 331, 33, 20}, kcal, 11, false, White, Right);
 
     row("Label13", {34, 355, 167, 20}, harrisLine, 11, false, White, Left);
-    row("Label22", {90, 355, 43, 20}, harrisNames, 11, true, White, Left);
+    row("Label22", {91, 355, 43, 20}, harrisNames, 11, true, White, Left);
     row("Label1", {145, 355, 57, 20}, QStringLiteral("BENEDICT"), 11, true, White, Left);
     row("Label16", {196, 355, 33, 20}, kcal, 11, false, White, Right);
 
@@ -127,7 +127,7 @@ QList<LabelRow> MainWindowLabels() {
     row("Label34", {196, 415, 33, 20}, kcalPerDay, 11, false, White, Right);
 
     row("Label37", {34, 439, 167, 20}, harrisLine, 11, false, White, Left);
-    row("Label35", {90, 439, 43, 20}, harrisNames, 11, true, White, Left);
+    row("Label35", {91, 439, 43, 20}, harrisNames, 11, true, White, Left);
     row("Label36", {145, 439, 57, 20}, QStringLiteral("BENEDICT"), 11, true, White, Left);
     row("Label9", {200, 439, 29, 20}, kcalPerDay, 11, false, White, Right);
 
