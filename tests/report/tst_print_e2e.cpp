@@ -168,13 +168,18 @@ void TestPrintEndToEnd::answeringNoPrintsNothing() {
 
 void TestPrintEndToEnd::noPrinterShowsTheBox_data() {
     QTest::addColumn<bool>("otherQueue");
-    QTest::newRow("no queue at all") << false;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no queue at all") << false
+                                     << QStringLiteral(
+                                            "Aucune imprimante n'est disponible : rien n'a été imprimé.");
     // Qt would quietly take the first printer it knows for a printer of no name.
-    QTest::newRow("a queue, but no default") << true;
+    QTest::newRow("a queue, but no default")
+        << true << QStringLiteral("Aucune imprimante par défaut n'est choisie : rien n'a été imprimé.");
 }
 
 void TestPrintEndToEnd::noPrinterShowsTheBox() {
     QFETCH(bool, otherQueue);
+    QFETCH(QString, message);
     WindowSet windows(year{2009} / June / 15);
     ModalAnswerer answers;
     const QString other = QStringLiteral("Autre");
@@ -196,7 +201,7 @@ void TestPrintEndToEnd::noPrinterShowsTheBox() {
     printIntoFailureBox(answers, failure);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(failure, QStringLiteral("Aucune imprimante n'est disponible : rien n'a été imprimé."));
+    QCOMPARE(failure, message);
     QCOMPARE(scheduler_.jobs().size(), jobsBefore);
     QVERIFY(!QFile::exists(scheduler_.outputOf(other)));
     // The fields were filled before the print operation found no printer.

@@ -311,7 +311,16 @@ public:
 
     QString log() const { return ReadFile(path(QStringLiteral("log/error_log"))); }
 
+    // Freezes the scheduler's process and lets it go on again, as a print server that stops answering for
+    // a while: clients reach its socket, but nothing answers them until it resumes.
+    bool pause() const { return signal(SIGSTOP); }
+    bool resume() const { return signal(SIGCONT); }
+
 private:
+    bool signal(int number) const {
+        return cupsd_ && cupsd_->state() == QProcess::Running && ::kill(cupsd_->processId(), number) == 0;
+    }
+
     QString ipp(const QString& resource, const QString& request) const {
         const QString uri =
             QStringLiteral("ipp://") + QString::fromLatin1(QUrl::toPercentEncoding(socket())) + resource;
