@@ -55,12 +55,6 @@ ReportSnapshot SamplePatient() {
     };
 }
 
-// A text without its blanks: pdftotext splits or drops the narrow blanks that group a mark's digits.
-QString WithoutBlanks(QString text) {
-    text.removeIf([](QChar c) { return c.isSpace() || c.category() == QChar::Separator_Space; });
-    return text;
-}
-
 QStringList Captions(const TQuickReportImage& report) {
     QStringList captions;
     for (const ReportElement* field :
@@ -228,21 +222,9 @@ void TestReport::pageInPdf() {
     QVERIFY(!all.contains(QStringLiteral("AUVERGNE")));
     QVERIFY(!all.contains(QStringLiteral("MONTMORENCY")));
     QVERIFY(!all.contains(QStringLiteral("208208")));
-    const struct {
-        const ReportChartArea* area;
-        const ChartContents& source;
-    } charts[] = {{report.QRChart1, patient.basalChart}, {report.QRChart2, patient.needsChart}};
-    for (const auto& [area, source] : charts) {
-        QString inChart = Joined(WordsIn(words, SheetBox(*area)));
-        QVERIFY2(inChart.contains(source.settings.title), qPrintable(inChart));
-        inChart = WithoutBlanks(inChart);
-        for (const BarPoint& point : source.series.front().points) {
-            QVERIFY2(inChart.contains(point.label), qPrintable(inChart));
-            const QString mark =
-                WithoutBlanks(BarChart::MarkText(source.series.front(), point, source.format));
-            QVERIFY2(inChart.contains(mark), qPrintable(mark + QStringLiteral(" in ") + inChart));
-        }
-    }
+    QStringList chartProblems = CheckChartArea(words, *report.QRChart1, patient.basalChart);
+    chartProblems += CheckChartArea(words, *report.QRChart2, patient.needsChart);
+    QVERIFY2(chartProblems.isEmpty(), qPrintable(chartProblems.join(QLatin1Char('\n'))));
 }
 
 void TestReport::fillTakesTheSnapshotInPrintColours() {
