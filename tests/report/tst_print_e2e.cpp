@@ -410,7 +410,8 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
         box->reject();
     });
 
-    QVERIFY(scheduler_.pause());
+    const qint64 server = scheduler_.pause();
+    QVERIFY(server != 0);
     std::thread user([&] {
         while (!answered)
             std::this_thread::sleep_for(10ms);
@@ -419,18 +420,18 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
         for (auto& [target, event] : input)
             QCoreApplication::postEvent(target, std::exchange(event, nullptr));
         std::this_thread::sleep_for(200ms);
-        scheduler_.resume();
+        PrivateScheduler::resume(server);
     });
     struct Join {
         std::thread& thread;
         std::atomic<bool>& answered;
-        PrivateScheduler& scheduler;
+        qint64 server;
         ~Join() {
             answered = true;
             thread.join();
-            scheduler.resume();
+            PrivateScheduler::resume(server);
         }
-    } join{user, answered, scheduler_};
+    } join{user, answered, server};
     answer.start();
     QTest::mouseClick(f.Image11, Qt::LeftButton);
     answer.stop();
