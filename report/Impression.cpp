@@ -400,7 +400,8 @@ void TQuickReportImage::Print(const ReportSnapshot& snapshot) {
 void TQuickReportImage::AnswerTheWindowMeanwhile() {
     // The print run is synchronous, yet the window keeps handling the user's input between its steps, as
     // a report engine does while a page goes to a slow printer. Nothing handled here can change the page:
-    // it was drawn from the snapshot, and a print command given meanwhile is refused by the window.
+    // it was filled from the snapshot before the run asked the printer anything, and the window refuses a
+    // print command while a run is going.
     QCoreApplication::processEvents();
 }
 
