@@ -1,13 +1,12 @@
 #include "report/Impression.h"
 
 #include "core/failure.h"
-#include "ui/programme.h"
-#include "ui/shell.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLibrary>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -16,8 +15,6 @@
 #include <cstdint>
 #include <string>
 #include <utility>
-
-#include <QLibrary>
 
 #include <cups/cups.h>
 
@@ -108,8 +105,6 @@ QColor ColorFromNumber(std::uint32_t number) {
                   static_cast<int>((number >> 16) & 0xFFu));
 }
 
-const QColor ChartWindowColor = ColorFromNumber(3755341);
-
 constexpr Style StaticText{12, false, Qt::AlignLeft};
 constexpr Style Heading{12, true, Qt::AlignLeft};
 constexpr Style ValueField{12, true, Qt::AlignRight};
@@ -180,7 +175,7 @@ void DrawChartArea(QPainter& painter, const ReportChartArea& area) {
     painter.translate(box.topLeft());
     painter.scale(box.width() / chartSize.width(), box.height() / chartSize.height());
     BarChart::Draw(painter, QRectF(QPointF(0.0, 0.0), chartSize), area.chart().settings, area.chart().series,
-                   shell::UserFormatSettings());
+                   area.chart().format);
     painter.restore();
 }
 
@@ -341,23 +336,37 @@ void TQuickReportImage::drawBand(QPainter& painter) const {
     }
 }
 
-void TQuickReportImage::RunPage(QPainter& painter) {
-    bool moreData = true;
-    QuickRepNeedData(moreData);
-    QCoreApplication::processEvents();
-    while (moreData) {
-        DrawPage(painter);
-        QCoreApplication::processEvents();
-        moreData = false;
-        QuickRepNeedData(moreData);
-    }
+void TQuickReportImage::Fill(const ReportSnapshot& snapshot) {
+    snapshot_ = snapshot;
+    QRLabel2->setCaption(snapshot_.name);
+    QRLabel3->setCaption(snapshot_.firstName);
+    QRLabel4->setCaption(snapshot_.birthDate);
+    QRLabel5->setCaption(snapshot_.examinationDate);
+    QRLabel40->setCaption(snapshot_.sex);
+    QRLabel42->setCaption(snapshot_.height);
+    QRLabel43->setCaption(snapshot_.weight);
+    QRLabel45->setCaption(snapshot_.activity);
+    QRLabel8->setCaption(snapshot_.black);
+    QRLabel10->setCaption(snapshot_.harris);
+    QRLabel12->setCaption(snapshot_.roza);
+    QRLabel18->setCaption(snapshot_.needBlack);
+    QRLabel6->setCaption(snapshot_.needHarris);
+    QRLabel37->setCaption(snapshot_.needRoza);
+    QuickRepNeedData();
 }
 
-void TQuickReportImage::Print() {
+void TQuickReportImage::Print(const ReportSnapshot& snapshot) {
+    // The page is settled before the printing system is first asked anything: asking can take a while when
+    // the print server is slow, and the window goes on answering the user meanwhile.
+    Fill(snapshot);
+
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     // A printer built from a null QPrinterInfo would quietly pick some other printer.
-    if (printerInfo.isNull())
+    if (printerInfo.isNull()) {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            throw solvaren::Failure("Aucune imprimante par défaut n'est choisie : rien n'a été imprimé");
         throw solvaren::Failure("Aucune imprimante n'est disponible : rien n'a été imprimé");
+    }
 
     QPrinter printer(printerInfo, QPrinter::HighResolution);
     printer.setDocName(ReportTitle);
@@ -367,7 +376,7 @@ void TQuickReportImage::Print() {
     printer.setDuplex(QPrinter::DuplexNone);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setPaperSource(QPrinter::Auto);
-    QCoreApplication::processEvents();
+    AnswerTheWindowMeanwhile();
 
     QPainter painter;
     if (!painter.begin(&printer))
@@ -375,9 +384,10 @@ void TQuickReportImage::Print() {
             QStringLiteral("L'impression a échoué : l'imprimante %1 n'a pas pu ouvrir le document")
                 .arg(printerInfo.printerName())
                 .toStdString());
-    RunPage(painter);
+    DrawPage(painter);
+    AnswerTheWindowMeanwhile();
     const bool handedOver = painter.end();
-    QCoreApplication::processEvents();
+    AnswerTheWindowMeanwhile();
     if (!handedOver || printer.printerState() == QPrinter::Error)
         throw solvaren::Failure(QStringLiteral("L'impression a échoué : le document n'a pas pu être remis à "
                                                "l'imprimante %1")
@@ -387,24 +397,26 @@ void TQuickReportImage::Print() {
         throw solvaren::Failure("L'impression a échoué : " + reason);
 }
 
-void TQuickReportImage::QuickRepNeedData([[maybe_unused]] bool& MoreData) {
-    // Without a main window (the page printed on its own) the charts keep their last copies.
-    if (programform == nullptr)
-        return;
-    const auto copyInPrintColours = [this](BarChart& source, ReportChartArea& area) {
-        source.setBackgroundColor(Qt::white);
-        source.setLabelsColor(Qt::black);
-        CopyChartToReport(source, area);
-        source.setBackgroundColor(ChartWindowColor);
-        source.setLabelsColor(Qt::white);
-    };
-    copyInPrintColours(*programform->Chart1, *QRChart1);
-    copyInPrintColours(*programform->Chart2, *QRChart2);
+void TQuickReportImage::AnswerTheWindowMeanwhile() {
+    // The print run is synchronous, yet the window keeps handling the user's input between its steps, as
+    // a report engine does while a page goes to a slow printer. Nothing handled here can change the page:
+    // it was filled from the snapshot before the run asked the printer anything, and the window refuses a
+    // print command while a run is going.
+    QCoreApplication::processEvents();
 }
 
-void TQuickReportImage::CopyChartToReport(BarChart& source, ReportChartArea& area) {
+void TQuickReportImage::QuickRepNeedData() {
+    CopyChartToReport(snapshot_.basalChart, *QRChart1);
+    CopyChartToReport(snapshot_.needsChart, *QRChart2);
+    // Print colours belong to the copies: white behind the bars, black labels under them. The title keeps
+    // its band in the window colour.
+    for (ReportChart* copy : {QRDBChart1, QRDBChart2}) {
+        copy->settings.backgroundColor = Qt::white;
+        copy->settings.labelsColor = Qt::black;
+    }
+}
+
+void TQuickReportImage::CopyChartToReport(const ChartContents& source, ReportChartArea& area) {
     // The copies of an earlier run go: each report chart holds only those of the latest one.
-    ReportChart& target = area.chart();
-    target.settings = source.settings();
-    target.series = source.series();
+    static_cast<ChartContents&>(area.chart()) = source;
 }

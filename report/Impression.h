@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/conversions.h"
 #include "ui/controls/BarChart.h"
 
 #include <QColor>
@@ -38,11 +39,39 @@ QStringList BreakTextLines(const QString& text, const QFontMetrics& metrics, int
 
 } // namespace report
 
-// A chart as the page holds it: the settings and series copied from a main-window chart.
-struct ReportChart {
-    QString name;
+// What a chart shows, as a plain value: its settings, its series with their points, and how its marks
+// write numbers.
+struct ChartContents {
     ChartSettings settings;
     std::vector<BarSeries> series;
+    solvaren::FormatSettings format;
+};
+
+// A chart as the page holds it: a copy of a main-window chart's contents, in print colours.
+struct ReportChart : ChartContents {
+    QString name;
+};
+
+// Everything one page prints, taken from the main window in one step before the printer is asked for: the
+// fourteen texts in the order they are copied, then both charts. The page is drawn from this value alone,
+// so nothing done in the window while the page is being produced reaches the paper.
+struct ReportSnapshot {
+    QString name;
+    QString firstName;
+    QString birthDate; // as the masked field shows it, slashes and blanks included
+    QString examinationDate;
+    QString sex;
+    QString height;
+    QString weight;
+    QString activity;
+    QString black;
+    QString harris;
+    QString roza;
+    QString needBlack;
+    QString needHarris;
+    QString needRoza;
+    ChartContents basalChart;
+    ChartContents needsChart;
 };
 
 // How a text element prints: Arial at pointSize, bold or regular, aligned within its box.
@@ -121,22 +150,24 @@ public:
     const std::vector<std::unique_ptr<ReportElement>>& elements() const { return elements_; }
     const ReportElement* element(const QString& name) const;
 
-    // Draws the page with painter on its device, whose origin must be the sheet's top-left corner: one
-    // logical unit is made one millimetre of the sheet from the device's resolution.
+    // Takes snapshot as the page's contents: the fourteen value fields in their order, then both charts
+    // through the need-data handler. The report keeps them until the next snapshot.
+    void Fill(const ReportSnapshot& snapshot);
+
+    // Draws the page as it is filled with painter on its device, whose origin must be the sheet's top-left
+    // corner: one logical unit is made one millimetre of the sheet from the device's resolution.
     void DrawPage(QPainter& painter) const;
 
-    // A print run on an open painter: need-data before the band, the band, need-data after it.
-    void RunPage(QPainter& painter);
+    // Fills the page from snapshot, then prints it on the system's default printer, without dialog,
+    // preview or progress window. Throws solvaren::Failure when there is no default printer or the printing
+    // system fails; the value fields keep the snapshot's texts.
+    void Print(const ReportSnapshot& snapshot);
 
-    // Prints the page on the system's default printer, without dialog, preview or progress window.
-    // Throws solvaren::Failure when there is no printer or the printing system fails.
-    void Print();
-
-    // Need-data handler: copies both main-window charts into the page in print colours. MoreData is left
-    // as preset, so every run prints the band exactly once.
-    void QuickRepNeedData(bool& MoreData);
+    // Need-data handler: copies both charts of the snapshot the page was handed into its chart areas, in
+    // print colours.
+    void QuickRepNeedData();
     // Replaces the settings and series of the chart hosted by area with those of source.
-    void CopyChartToReport(BarChart& source, ReportChartArea& area);
+    void CopyChartToReport(const ChartContents& source, ReportChartArea& area);
 
     // The value fields, filled by the print command before every run.
     ReportElement* QRLabel2 = nullptr;
@@ -161,9 +192,11 @@ public:
 
 private:
     ReportElement* add(std::unique_ptr<ReportElement> element);
+    static void AnswerTheWindowMeanwhile();
     void drawBand(QPainter& painter) const;
 
     std::vector<std::unique_ptr<ReportElement>> elements_;
+    ReportSnapshot snapshot_;
 };
 
 extern TQuickReportImage* QuickReportImage;

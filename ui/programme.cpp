@@ -421,21 +421,30 @@ void Tprogramform::Image5Click() {
     EDITTAILLE->setText(QStringLiteral("150"));
     EDITPOIDS->setText(QStringLiteral("50"));
     COMBONAP->setCurrentIndex(1);
+    emptyResults();
+    EditNOM->setFocus(Qt::OtherFocusReason);
+}
+
+void Tprogramform::emptyResults() {
     for (FlatEdit* field : {EDITBLACK, EDITHARRIS, EDITROZA, EDITBESOIN1, EDITBESOIN2, EDITBESOIN3})
         field->setText(QString());
     results_ = solvaren::MetabolicResults{};
     RefillResultCharts(results_);
-    EditNOM->setFocus(Qt::OtherFocusReason);
 }
 
 void Tprogramform::Image10Click() {
+    calculate();
+}
+
+bool Tprogramform::calculate() {
     const solvaren::PatientEntries entries{EditNAISSANCE->fieldText().toStdString(),
                                            EDITTAILLE->text().toStdString(), EDITPOIDS->text().toStdString(),
                                            COMBOSEX->text().toStdString(), COMBONAP->text().toStdString()};
     if (!solvaren::ReadMetabolicInputs(entries, shell::Today(), inputs_, shell::UserFormatSettings()))
-        return;
+        return false;
     solvaren::ComputeMetabolicResults(inputs_, results_);
     ShowMetabolicResults(results_);
+    return true;
 }
 
 void Tprogramform::Image11Click() {
@@ -450,22 +459,35 @@ void Tprogramform::Image11Click() {
         ~Reset() { flag = false; }
     } reset{printing_};
 
-    TQuickReportImage& report = *QuickReportImage;
-    report.QRLabel2->setCaption(EditNOM->text());
-    report.QRLabel3->setCaption(EditPRENOM->text());
-    report.QRLabel4->setCaption(EditNAISSANCE->fieldText());
-    report.QRLabel5->setCaption(EditEXAMEN->fieldText());
-    report.QRLabel40->setCaption(COMBOSEX->text());
-    report.QRLabel42->setCaption(EDITTAILLE->text());
-    report.QRLabel43->setCaption(EDITPOIDS->text());
-    report.QRLabel45->setCaption(COMBONAP->text());
-    report.QRLabel8->setCaption(EDITBLACK->text());
-    report.QRLabel10->setCaption(EDITHARRIS->text());
-    report.QRLabel12->setCaption(EDITROZA->text());
-    report.QRLabel18->setCaption(EDITBESOIN1->text());
-    report.QRLabel6->setCaption(EDITBESOIN2->text());
-    report.QRLabel37->setCaption(EDITBESOIN3->text());
-    report.Print();
+    // A page never shows results beside entries they were not computed from: the calculation runs first,
+    // as "Calculer" runs it, and a failure ends the command in its box before anything is printed. Without
+    // a birth date nothing is computed, and the page shows no results at all rather than older ones.
+    if (!calculate())
+        emptyResults();
+    QuickReportImage->Print(takePrintSnapshot());
+}
+
+ReportSnapshot Tprogramform::takePrintSnapshot() const {
+    const auto contents = [](const BarChart& chart) {
+        return ChartContents{chart.settings(), chart.series(), chart.formatSettings()};
+    };
+    // One step, in the order the page's value fields are filled.
+    return ReportSnapshot{.name = EditNOM->text(),
+                          .firstName = EditPRENOM->text(),
+                          .birthDate = EditNAISSANCE->fieldText(),
+                          .examinationDate = EditEXAMEN->fieldText(),
+                          .sex = COMBOSEX->text(),
+                          .height = EDITTAILLE->text(),
+                          .weight = EDITPOIDS->text(),
+                          .activity = COMBONAP->text(),
+                          .black = EDITBLACK->text(),
+                          .harris = EDITHARRIS->text(),
+                          .roza = EDITROZA->text(),
+                          .needBlack = EDITBESOIN1->text(),
+                          .needHarris = EDITBESOIN2->text(),
+                          .needRoza = EDITBESOIN3->text(),
+                          .basalChart = contents(*Chart1),
+                          .needsChart = contents(*Chart2)};
 }
 
 void Tprogramform::Image2Click() {

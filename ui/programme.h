@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class BarChart;
+struct ReportSnapshot;
 class FlatComboBox;
 class FlatEdit;
 class FlatMaskEdit;
@@ -94,6 +95,9 @@ private:
     void wireCommands();
     QLabel* addLabel(const char* name, QRect box, const QString& caption, const QFont& font,
                      const QColor& colour, Qt::Alignment alignment);
+    bool calculate();
+    void emptyResults();
+    ReportSnapshot takePrintSnapshot() const;
     void InjectLeftClick(QMouseEvent& pressed);
     static void describeChart(BarChart& chart, const QString& unit);
 

@@ -1,11 +1,20 @@
+#include "core/conversions.h"
+#include "core/patient.h"
 #include "report/Impression.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/PageText.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/WindowSet.h"
+#include "ui/controls/BarChart.h"
+#include "ui/controls/FlatComboBox.h"
+#include "ui/controls/FlatEdit.h"
+#include "ui/controls/FlatMaskEdit.h"
 #include "ui/controls/PictureBox.h"
+#include "ui/controls/SpinEditInteger.h"
 #include "ui/programme.h"
+#include "ui/shell.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,15 +26,19 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace std::chrono;
 using namespace pagetext;
@@ -38,6 +51,41 @@ const QHash<QString, QString> ShortenedResults{
     {QStringLiteral("QRLabel8"), QStringLiteral("1601,66693")},
     {QStringLiteral("QRLabel18"), QStringLiteral("2498,60041")},
 };
+
+// The fourteen texts of the main window a page prints, in the order the page is filled.
+QStringList WindowTexts() {
+    const Tprogramform& f = *programform;
+    return {f.EditNOM->text(),         f.EditPRENOM->text(), f.EditNAISSANCE->fieldText(),
+            f.EditEXAMEN->fieldText(), f.COMBOSEX->text(),   f.EDITTAILLE->text(),
+            f.EDITPOIDS->text(),       f.COMBONAP->text(),   f.EDITBLACK->text(),
+            f.EDITHARRIS->text(),      f.EDITROZA->text(),   f.EDITBESOIN1->text(),
+            f.EDITBESOIN2->text(),     f.EDITBESOIN3->text()};
+}
+
+ChartContents ContentsOf(const BarChart& chart) {
+    return {chart.settings(), chart.series(), chart.formatSettings()};
+}
+
+// A main-window chart as the core's results make it: three bars, as after a calculation or Nouveau.
+ChartContents ExpectedChart(const BarChart& chart, double black, double harris, double roza) {
+    ChartContents contents = ContentsOf(chart);
+    std::vector<BarPoint>& points = contents.series.front().points;
+    points = {{black, QStringLiteral("BLACK"), QColor(168, 0, 0)},
+              {harris, QStringLiteral("HARRIS"), QColor(255, 128, 0)},
+              {roza, QStringLiteral("ROZA"), QColor(255, 128, 128)}};
+    return contents;
+}
+
+// The print job's page as words; empty when no PDF came out.
+QList<PageWord> PrintedWords(const PrivateScheduler& scheduler, const QString& name) {
+    const QString pdf = scheduler.path(name + QStringLiteral(".pdf"));
+    QFile::remove(pdf);
+    if (!QFile::copy(scheduler.output(), pdf))
+        return {};
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                     QStringLiteral("-singlefile"), pdf, TestOutputPath(name)});
+    return WordsOf(pdf);
+}
 
 } // namespace
 
@@ -56,6 +104,9 @@ private slots:
     void refusedJobShowsTheFailure();
     void printingTwiceGivesTwoIdenticalPages();
     void commandDuringARunStartsNoSecondRun();
+    void stalledServerPrintsThePatientOnScreenAtOui();
+    void printedResultsFollowTheEntries_data();
+    void printedResultsFollowTheEntries();
 
 private:
     // Clicks "Imprimer" in the main window, the boxes answered in order.
@@ -168,13 +219,18 @@ void TestPrintEndToEnd::answeringNoPrintsNothing() {
 
 void TestPrintEndToEnd::noPrinterShowsTheBox_data() {
     QTest::addColumn<bool>("otherQueue");
-    QTest::newRow("no queue at all") << false;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no queue at all") << false
+                                     << QStringLiteral(
+                                            "Aucune imprimante n'est disponible : rien n'a été imprimé.");
     // Qt would quietly take the first printer it knows for a printer of no name.
-    QTest::newRow("a queue, but no default") << true;
+    QTest::newRow("a queue, but no default")
+        << true << QStringLiteral("Aucune imprimante par défaut n'est choisie : rien n'a été imprimé.");
 }
 
 void TestPrintEndToEnd::noPrinterShowsTheBox() {
     QFETCH(bool, otherQueue);
+    QFETCH(QString, message);
     WindowSet windows(year{2009} / June / 15);
     ModalAnswerer answers;
     const QString other = QStringLiteral("Autre");
@@ -196,7 +252,7 @@ void TestPrintEndToEnd::noPrinterShowsTheBox() {
     printIntoFailureBox(answers, failure);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(failure, QStringLiteral("Aucune imprimante n'est disponible : rien n'a été imprimé."));
+    QCOMPARE(failure, message);
     QCOMPARE(scheduler_.jobs().size(), jobsBefore);
     QVERIFY(!QFile::exists(scheduler_.outputOf(other)));
     // The fields were filled before the print operation found no printer.
@@ -280,6 +336,212 @@ void TestPrintEndToEnd::commandDuringARunStartsNoSecondRun() {
     QCOMPARE(answers.seen().size(), 1);
     QVERIFY(scheduler_.waitForJobs(jobsBefore + 1));
     QCOMPARE(scheduler_.jobs().size(), jobsBefore + 1);
+}
+
+void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
+    WindowSet windows(year{2009} / June / 15);
+    Tprogramform& f = *programform;
+    const QStringList atOui = WindowTexts();
+    const ChartContents basalAtOui = ContentsOf(*f.Chart1);
+    const ChartContents needsAtOui = ContentsOf(*f.Chart2);
+    QVERIFY(!atOui.last().isEmpty());
+    const qsizetype jobsBefore = scheduler_.jobs().size();
+
+    // What the window handles after Oui, and whether the run was still going then.
+    QStringList handled;
+    const auto record = [&handled](const char* what) {
+        return [&handled, what] {
+            handled.append(QLatin1String(what) + (programform->isPrinting()
+                                                      ? QStringLiteral(" during the run")
+                                                      : QStringLiteral(" outside the run")));
+        };
+    };
+    connect(f.Image5, &PictureBox::clicked, this, record("Nouveau"));
+    connect(f.Image10, &PictureBox::clicked, this, record("Calculer"));
+    connect(f.COMBONAP, &FlatComboBox::userChanged, this, record("niveau"));
+    // Whenever the run lets the window work, the window's charts keep their own settings.
+    QStringList touched;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (programform->isPrinting() && (programform->Chart1->settings() != basalAtOui.settings ||
+                                          programform->Chart2->settings() != needsAtOui.settings))
+            touched.append(QStringLiteral("a window chart changed its settings during the run"));
+    });
+    watch.start();
+
+    // The user's input while the server does not answer: clicks on Nouveau and Calculer and a wheel turn
+    // picking another level, queued for the window as the window system queues them while the program
+    // waits. They are made here, posted from another thread once the run waits.
+    const auto click = [](QWidget* target, QEvent::Type type) {
+        const QPointF centre = QRectF(target->rect()).center();
+        return std::pair<QWidget*, QEvent*>{
+            target, new QMouseEvent(type, centre, target->mapToGlobal(centre), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                    Qt::NoModifier)};
+    };
+    const QPointF listCentre = QRectF(f.COMBONAP->rect()).center();
+    std::vector<std::pair<QWidget*, QEvent*>> input{
+        click(f.Image5, QEvent::MouseButtonPress),
+        click(f.Image5, QEvent::MouseButtonRelease),
+        click(f.Image10, QEvent::MouseButtonPress),
+        click(f.Image10, QEvent::MouseButtonRelease),
+        {f.COMBONAP,
+         new QWheelEvent(listCentre, f.COMBONAP->mapToGlobal(listCentre), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false)}};
+
+    std::atomic<bool> answered{false};
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&answered, &answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        // Only the confirmation is expected; any other box is closed, and the checks below fail.
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->text().startsWith(QStringLiteral("Imprimer")) &&
+                button->text() == QStringLiteral("&Oui")) {
+                answered = true;
+                button->click();
+                return;
+            }
+        }
+        box->reject();
+    });
+
+    const qint64 server = scheduler_.pause();
+    QVERIFY(server != 0);
+    std::thread user([&] {
+        while (!answered)
+            std::this_thread::sleep_for(10ms);
+        // By now the run has long been waiting for the stopped server.
+        std::this_thread::sleep_for(500ms);
+        for (auto& [target, event] : input)
+            QCoreApplication::postEvent(target, std::exchange(event, nullptr));
+        std::this_thread::sleep_for(200ms);
+        PrivateScheduler::resume(server);
+    });
+    struct Join {
+        std::thread& thread;
+        std::atomic<bool>& answered;
+        qint64 server;
+        ~Join() {
+            answered = true;
+            thread.join();
+            PrivateScheduler::resume(server);
+        }
+    } join{user, answered, server};
+    answer.start();
+    QTest::mouseClick(f.Image11, Qt::LeftButton);
+    answer.stop();
+    watch.stop();
+
+    QVERIFY2(handled == (QStringList{QStringLiteral("Nouveau during the run"),
+                                     QStringLiteral("Calculer during the run"),
+                                     QStringLiteral("niveau during the run")}),
+             qPrintable(handled.join(QStringLiteral(", "))));
+    QVERIFY2(touched.isEmpty(), qPrintable(touched.join(QLatin1Char('\n'))));
+    QVERIFY(!f.isPrinting());
+    // The window went on to the new patient meanwhile.
+    QCOMPARE(f.EDITBLACK->text(), QString());
+    QCOMPARE(f.COMBONAP->text(), QStringLiteral("Moyenne"));
+
+    QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
+    QCOMPARE(scheduler_.jobs().last().state, QStringLiteral("completed"));
+    const QList<PageWord> words = PrintedWords(scheduler_, QStringLiteral("print-stalled"));
+    QVERIFY(!words.isEmpty());
+    const TQuickReportImage layout;
+    QStringList problems = CheckValueFields(words, layout, atOui);
+    problems += CheckChartArea(words, *layout.QRChart1, basalAtOui);
+    problems += CheckChartArea(words, *layout.QRChart2, needsAtOui);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestPrintEndToEnd::printedResultsFollowTheEntries_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("weight by the spin arrow") << QStringLiteral("weight");
+    QTest::newRow("sex") << QStringLiteral("sex");
+    QTest::newRow("birth date") << QStringLiteral("birth date");
+    QTest::newRow("birth date emptied") << QStringLiteral("no birth date");
+    QTest::newRow("birth date in the future") << QStringLiteral("future birth date");
+}
+
+void TestPrintEndToEnd::printedResultsFollowTheEntries() {
+    QFETCH(QString, change);
+    const year_month_day today = year{2009} / June / 15;
+    WindowSet windows(today);
+    Tprogramform& f = *programform;
+    const QStringList before = WindowTexts();
+    // An entry changed without "Calculer": the window still shows the results of the one before.
+    if (change == QLatin1String("weight"))
+        QTest::mouseClick(f.EDITPOIDS->upButton(), Qt::LeftButton);
+    else if (change == QLatin1String("sex"))
+        f.COMBOSEX->setCurrentIndex(1);
+    else if (change == QLatin1String("birth date"))
+        f.EditNAISSANCE->setFieldText(QStringLiteral("05/11/1950"));
+    else if (change == QLatin1String("no birth date"))
+        f.EditNAISSANCE->setFieldText(QString());
+    else
+        f.EditNAISSANCE->setFieldText(QStringLiteral("01/01/2030"));
+    QVERIFY(WindowTexts() != before);
+    QCOMPARE(WindowTexts().mid(8), before.mid(8));
+
+    // What the page must show: the core's results for the entries as they stand.
+    const solvaren::FormatSettings& format = shell::UserFormatSettings();
+    const solvaren::PatientEntries entries{
+        f.EditNAISSANCE->fieldText().toStdString(), f.EDITTAILLE->text().toStdString(),
+        f.EDITPOIDS->text().toStdString(), f.COMBOSEX->text().toStdString(),
+        f.COMBONAP->text().toStdString()};
+    solvaren::MetabolicInputs inputs;
+    solvaren::MetabolicResults results;
+    bool computed = false;
+    QString failure;
+    try {
+        computed = solvaren::ReadMetabolicInputs(entries, today, inputs, format);
+        if (computed)
+            solvaren::ComputeMetabolicResults(inputs, results);
+    } catch (const std::exception& error) {
+        failure = shell::FailureBoxText(QString::fromUtf8(error.what()));
+    }
+    QStringList expected = WindowTexts().mid(0, 8);
+    for (const double value : {results.black, results.harris, results.roza, results.needBlack,
+                               results.needHarris, results.needRoza})
+        expected.append(computed ? QString::fromStdString(solvaren::FloatToStr(value, format)) : QString());
+
+    ModalAnswerer answers;
+    const qsizetype jobsBefore = scheduler_.jobs().size();
+    if (!failure.isEmpty()) {
+        QString shown;
+        printIntoFailureBox(answers, shown);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(shown, failure);
+        QTest::qWait(500);
+        QCOMPARE(scheduler_.jobs().size(), jobsBefore);
+        // Nothing reached the page either.
+        QCOMPARE(QuickReportImage->QRLabel2->caption(), QStringLiteral("Nom"));
+        QCOMPARE(WindowTexts().mid(8), before.mid(8));
+        return;
+    }
+
+    clickPrint(answers, {QStringLiteral("&Oui")});
+    QVERIFY(answers.allAnswered());
+    QVERIFY(answers.unexpected().isEmpty());
+    // The window shows what it printed.
+    QCOMPARE(WindowTexts(), expected);
+
+    QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
+    const QList<PageWord> words = PrintedWords(scheduler_, QStringLiteral("print-changed"));
+    QVERIFY(!words.isEmpty());
+    const TQuickReportImage layout;
+    QStringList problems = CheckValueFields(words, layout, expected);
+    problems += CheckChartArea(words, *layout.QRChart1,
+                               ExpectedChart(*f.Chart1, results.black, results.harris, results.roza));
+    problems +=
+        CheckChartArea(words, *layout.QRChart2,
+                       ExpectedChart(*f.Chart2, results.needBlack, results.needHarris, results.needRoza));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char* argv[]) {

@@ -2,7 +2,7 @@
 #include "tests/support/PageText.h"
 #include "tests/support/WindowSet.h"
 #include "ui/controls/BarChart.h"
-#include "ui/programme.h"
+#include "ui/shell.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -12,30 +12,64 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
 #include <cmath>
 
-using namespace std::chrono;
 using namespace pagetext;
 
 namespace {
 
-// The patient of the start-up example with its results, as the print command copies them.
-void FillSamplePatient(TQuickReportImage& report) {
-    report.QRLabel2->setCaption(QStringLiteral("METABOLISME"));
-    report.QRLabel3->setCaption(QStringLiteral("Dodezuve"));
-    report.QRLabel4->setCaption(QStringLiteral("22/03/1978"));
-    report.QRLabel5->setCaption(QStringLiteral("15/06/2009"));
-    report.QRLabel40->setCaption(QStringLiteral("Masculin"));
-    report.QRLabel42->setCaption(QStringLiteral("170"));
-    report.QRLabel43->setCaption(QStringLiteral("65"));
-    report.QRLabel45->setCaption(QStringLiteral("Modérée"));
-    report.QRLabel8->setCaption(QStringLiteral("1601,66693208208"));
-    report.QRLabel10->setCaption(QStringLiteral("1601,483"));
-    report.QRLabel12->setCaption(QStringLiteral("1598,609"));
-    report.QRLabel18->setCaption(QStringLiteral("2498,60041404804"));
-    report.QRLabel6->setCaption(QStringLiteral("2498,31348"));
-    report.QRLabel37->setCaption(QStringLiteral("2493,83004"));
+// A chart as the main window shows it: its colours, title and three bars.
+ChartContents WindowChart(const QString& title, double black, double harris, double roza) {
+    ChartContents chart;
+    chart.settings.title = title;
+    chart.format = shell::UserFormatSettings();
+    BarSeries& series = chart.series.emplace_back();
+    series.name = QStringLiteral("Series1");
+    series.points = {{black, QStringLiteral("BLACK"), QColor(168, 0, 0)},
+                     {harris, QStringLiteral("HARRIS"), QColor(255, 128, 0)},
+                     {roza, QStringLiteral("ROZA"), QColor(255, 128, 128)}};
+    return chart;
+}
+
+// The patient of the start-up example with its results, as the main window hands it over.
+ReportSnapshot SamplePatient() {
+    return ReportSnapshot{
+        .name = QStringLiteral("METABOLISME"),
+        .firstName = QStringLiteral("Dodezuve"),
+        .birthDate = QStringLiteral("22/03/1978"),
+        .examinationDate = QStringLiteral("15/06/2009"),
+        .sex = QStringLiteral("Masculin"),
+        .height = QStringLiteral("170"),
+        .weight = QStringLiteral("65"),
+        .activity = QStringLiteral("Modérée"),
+        .black = QStringLiteral("1601,66693208208"),
+        .harris = QStringLiteral("1601,483"),
+        .roza = QStringLiteral("1598,609"),
+        .needBlack = QStringLiteral("2498,60041404804"),
+        .needHarris = QStringLiteral("2498,31348"),
+        .needRoza = QStringLiteral("2493,83004"),
+        .basalChart =
+            WindowChart(QStringLiteral("Métabolisme de base"), 1601.66693208208, 1601.483, 1598.609),
+        .needsChart =
+            WindowChart(QStringLiteral("Besoins énergétiques"), 2498.60041404804, 2498.31348, 2493.83004),
+    };
+}
+
+QStringList Captions(const TQuickReportImage& report) {
+    QStringList captions;
+    for (const ReportElement* field :
+         {report.QRLabel2, report.QRLabel3, report.QRLabel4, report.QRLabel5, report.QRLabel40,
+          report.QRLabel42, report.QRLabel43, report.QRLabel45, report.QRLabel8, report.QRLabel10,
+          report.QRLabel12, report.QRLabel18, report.QRLabel6, report.QRLabel37})
+        captions.append(field->caption());
+    return captions;
+}
+
+// The chart as it prints: the window's chart with a white background and black labels.
+ChartSettings InPrintColours(ChartSettings settings) {
+    settings.backgroundColor = Qt::white;
+    settings.labelsColor = Qt::black;
+    return settings;
 }
 
 } // namespace
@@ -49,7 +83,7 @@ private slots:
     void breakLines();
     void pageInImage();
     void pageInPdf();
-    void needDataCopiesOnlyTheLatestCharts();
+    void fillTakesTheSnapshotInPrintColours();
     void copyTakesSettingsAndSeries();
 
 private:
@@ -99,7 +133,8 @@ void TestReport::breakLines() {
 }
 
 void TestReport::pageInImage() {
-    WindowSet windows(year{2009} / June / 15);
+    TQuickReportImage report;
+    report.Fill(SamplePatient());
     QImage image(1680, 2376, QImage::Format_RGB32);
     image.setDotsPerMeterX(8000);
     image.setDotsPerMeterY(8000);
@@ -107,7 +142,7 @@ void TestReport::pageInImage() {
     image.fill(sheet);
     {
         QPainter painter(&image);
-        QuickReportImage->RunPage(painter);
+        report.DrawPage(painter);
     }
     QVERIFY(image.save(TestOutputPath(QStringLiteral("report-page.png"))));
 
@@ -122,7 +157,7 @@ void TestReport::pageInImage() {
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
     // The logo prints: golden letters within its box.
-    const ReportElement* logo = QuickReportImage->element(QStringLiteral("QRImage2"));
+    const ReportElement* logo = report.element(QStringLiteral("QRImage2"));
     QVERIFY(logo != nullptr);
     const QRectF logoBox = SheetBox(*logo);
     int golden = 0;
@@ -137,12 +172,12 @@ void TestReport::pageInImage() {
 }
 
 void TestReport::pageInPdf() {
-    WindowSet windows(year{2009} / June / 15);
-    TQuickReportImage& report = *QuickReportImage;
-    FillSamplePatient(report);
-    report.QRLabel2->setCaption(QStringLiteral("DE LA TOUR D AUVERGNE MONTMORENCY"));
-    report.QRLabel5->setCaption(QStringLiteral("  /  /    "));
-    report.QRLabel3->setCaption(QString());
+    TQuickReportImage report;
+    ReportSnapshot patient = SamplePatient();
+    patient.name = QStringLiteral("DE LA TOUR D AUVERGNE MONTMORENCY");
+    patient.examinationDate = QStringLiteral("  /  /    ");
+    patient.firstName.clear();
+    report.Fill(patient);
 
     const QString pdf = folder_.filePath(QStringLiteral("page.pdf"));
     {
@@ -150,7 +185,7 @@ void TestReport::pageInPdf() {
         writer.setPageLayout(TQuickReportImage::PageLayout());
         writer.setResolution(1200);
         QPainter painter(&writer);
-        report.RunPage(painter);
+        report.DrawPage(painter);
     }
     const QString info = Output(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
@@ -182,74 +217,74 @@ void TestReport::pageInPdf() {
     QVERIFY2(std::abs(SheetBox(*report.QRLabel5).right() - 4 * blank - date.last().box.right()) < 0.3,
              qPrintable(QString::number(date.last().box.right())));
 
-    // Nothing of what was cut off reaches the page, and the chart labels print in both charts.
+    // Nothing of what was cut off reaches the page; the charts print their titles, labels and marks.
     const QString all = Joined(words);
     QVERIFY(!all.contains(QStringLiteral("AUVERGNE")));
     QVERIFY(!all.contains(QStringLiteral("MONTMORENCY")));
     QVERIFY(!all.contains(QStringLiteral("208208")));
-    for (const ReportChartArea* area : {report.QRChart1, report.QRChart2}) {
-        const QString inChart = Joined(WordsIn(words, SheetBox(*area)));
-        for (const char* label : {"BLACK", "HARRIS", "ROZA"})
-            QVERIFY2(inChart.contains(QLatin1String(label)), qPrintable(inChart));
-    }
-    QVERIFY(
-        Joined(WordsIn(words, SheetBox(*report.QRChart1))).contains(QStringLiteral("Métabolisme de base")));
-    QVERIFY(
-        Joined(WordsIn(words, SheetBox(*report.QRChart2))).contains(QStringLiteral("Besoins énergétiques")));
+    QStringList chartProblems = CheckChartArea(words, *report.QRChart1, patient.basalChart);
+    chartProblems += CheckChartArea(words, *report.QRChart2, patient.needsChart);
+    QVERIFY2(chartProblems.isEmpty(), qPrintable(chartProblems.join(QLatin1Char('\n'))));
 }
 
-void TestReport::needDataCopiesOnlyTheLatestCharts() {
-    WindowSet windows(year{2009} / June / 15);
-    TQuickReportImage& report = *QuickReportImage;
+void TestReport::fillTakesTheSnapshotInPrintColours() {
+    TQuickReportImage report;
+    // The template's placeholders, until a snapshot comes.
+    QCOMPARE(report.QRLabel2->caption(), QStringLiteral("Nom"));
     QCOMPARE(report.QRDBChart1->series.size(), std::size_t{1});
     QVERIFY(report.QRDBChart1->series.front().points.empty());
 
-    for (int run = 0; run < 2; ++run) {
-        bool moreData = true;
-        report.QuickRepNeedData(moreData);
-        QCOMPARE(moreData, true);
-        moreData = false;
-        report.QuickRepNeedData(moreData);
-        QCOMPARE(moreData, false);
+    const ReportSnapshot first = SamplePatient();
+    ReportSnapshot second = first;
+    second.name = QStringLiteral("AUTRE");
+    second.needRoza.clear();
+    second.basalChart = WindowChart(QStringLiteral("Métabolisme de base"), 0.0, 0.0, 0.0);
+    second.needsChart.series.front().points.pop_back();
+
+    for (const ReportSnapshot* snapshot : {&first, static_cast<const ReportSnapshot*>(&second)}) {
+        report.Fill(*snapshot);
+        // The fourteen texts land in their value fields, in the order the window hands them over.
+        const QStringList expected{
+            snapshot->name,       snapshot->firstName, snapshot->birthDate, snapshot->examinationDate,
+            snapshot->sex,        snapshot->height,    snapshot->weight,    snapshot->activity,
+            snapshot->black,      snapshot->harris,    snapshot->roza,      snapshot->needBlack,
+            snapshot->needHarris, snapshot->needRoza};
+        QCOMPARE(Captions(report), expected);
+
+        // Each chart area holds the latest snapshot's chart alone, in print colours; the snapshot itself
+        // keeps the window's colours.
+        const struct {
+            const ReportChart* copy;
+            const ChartContents& source;
+        } pairs[] = {{report.QRDBChart1, snapshot->basalChart}, {report.QRDBChart2, snapshot->needsChart}};
+        for (const auto& [copy, source] : pairs) {
+            QCOMPARE(copy->series, source.series);
+            QVERIFY(copy->settings == InPrintColours(source.settings));
+            QCOMPARE(source.settings.backgroundColor, WindowColour);
+            QCOMPARE(source.settings.labelsColor, QColor(Qt::white));
+        }
     }
-
-    const struct {
-        BarChart* source;
-        const ReportChart* copy;
-    } pairs[] = {{programform->Chart1, report.QRDBChart1}, {programform->Chart2, report.QRDBChart2}};
-    for (const auto& pair : pairs) {
-        QCOMPARE(pair.copy->series.size(), std::size_t{1});
-        QCOMPARE(pair.copy->series, pair.source->series());
-        QCOMPARE(pair.copy->series.front().points.size(), std::size_t{3});
-
-        ChartSettings printed = pair.source->settings();
-        printed.backgroundColor = Qt::white;
-        printed.labelsColor = Qt::black;
-        QVERIFY(pair.copy->settings == printed);
-
-        QCOMPARE(pair.source->settings().backgroundColor, WindowColour);
-        QCOMPARE(pair.source->settings().labelsColor, QColor(Qt::white));
-    }
-    QCOMPARE(report.QRDBChart1->settings.title, QStringLiteral("Métabolisme de base"));
-    QCOMPARE(report.QRDBChart2->settings.title, QStringLiteral("Besoins énergétiques"));
+    QCOMPARE(report.QRDBChart1->name, QStringLiteral("QRDBChart1"));
+    QCOMPARE(report.QRDBChart2->series.front().points.size(), std::size_t{2});
 }
 
 void TestReport::copyTakesSettingsAndSeries() {
     TQuickReportImage report;
-    BarChart source;
-    ChartSettings settings;
-    settings.title = QStringLiteral("Essai");
-    settings.depthPercent = 30;
-    source.setSettings(settings);
-    source.addSeries(QStringLiteral("A"));
-    source.Add(12.5, QStringLiteral("UN"), Qt::red);
-    source.addSeries(QStringLiteral("B"));
+    ChartContents source;
+    source.settings.title = QStringLiteral("Essai");
+    source.settings.depthPercent = 30;
+    source.series.emplace_back().name = QStringLiteral("A");
+    source.series.front().points.push_back({12.5, QStringLiteral("UN"), Qt::red});
+    source.series.emplace_back().name = QStringLiteral("B");
+    source.format.decimalSeparator.assign(1, '.');
 
     report.CopyChartToReport(source, *report.QRChart2);
     report.CopyChartToReport(source, *report.QRChart2);
     QCOMPARE(report.QRDBChart2->series.size(), std::size_t{2});
-    QCOMPARE(report.QRDBChart2->series, source.series());
-    QVERIFY(report.QRDBChart2->settings == source.settings());
+    QCOMPARE(report.QRDBChart2->series, source.series);
+    QVERIFY(report.QRDBChart2->settings == source.settings);
+    QVERIFY(report.QRDBChart2->format.decimalSeparator == source.format.decimalSeparator);
+    QCOMPARE(report.QRDBChart2->name, QStringLiteral("QRDBChart2"));
     // The other chart area keeps its placeholder.
     QCOMPARE(report.QRDBChart1->series.size(), std::size_t{1});
     QVERIFY(report.QRDBChart1->series.front().points.empty());

@@ -4,8 +4,10 @@
 // element of the report prints where it belongs.
 
 #include "report/Impression.h"
+#include "ui/controls/BarChart.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -16,6 +18,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace pagetext {
@@ -135,6 +138,62 @@ inline QStringList CheckTextElements(const QList<PageWord>& words, const TQuickR
                                     .arg(name)
                                     .arg(middle)
                                     .arg(box.center().x()));
+        }
+    }
+    return problems;
+}
+
+// A text without its blanks: pdftotext splits words at some blanks and drops the narrow ones that group a
+// mark's digits.
+inline QString WithoutBlanks(QString text) {
+    text.removeIf([](QChar c) { return c.isSpace() || c.category() == QChar::Separator_Space; });
+    return text;
+}
+
+// The fourteen value fields of the page against the texts expected in them, in the order the page is
+// filled (name first, daily needs by ROZA last), each cut as the page cuts a text wider than its box.
+// layout gives the boxes and fonts. Returns the differences found.
+inline QStringList CheckValueFields(const QList<PageWord>& words, const TQuickReportImage& layout,
+                                    const QStringList& expected) {
+    const ReportElement* const fields[] = {
+        layout.QRLabel2,  layout.QRLabel3,  layout.QRLabel4,  layout.QRLabel5, layout.QRLabel40,
+        layout.QRLabel42, layout.QRLabel43, layout.QRLabel45, layout.QRLabel8, layout.QRLabel10,
+        layout.QRLabel12, layout.QRLabel18, layout.QRLabel6,  layout.QRLabel37};
+    QStringList problems;
+    if (expected.size() != qsizetype(std::size(fields)))
+        return {QStringLiteral("%1 texts expected for 14 fields").arg(expected.size())};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const ReportElement& field = *fields[i];
+        const QString full = expected[qsizetype(i)];
+        const QString printed = report::BreakTextLines(full, QFontMetrics(field.font()),
+                                                       report::ToLayoutPixels(field.box().width()))
+                                    .value(0)
+                                    .simplified();
+        const QString found = Joined(WordsIn(words, SheetBox(field)));
+        if (found != printed)
+            problems.append(QStringLiteral("%1: \"%2\", expected \"%3\" of \"%4\"")
+                                .arg(field.name(), found, printed, full));
+    }
+    return problems;
+}
+
+// A chart area of the page against the chart it should show: its title, and each bar's label and mark.
+// Returns the differences found.
+inline QStringList CheckChartArea(const QList<PageWord>& words, const ReportChartArea& area,
+                                  const ChartContents& chart) {
+    QStringList problems;
+    const QString inArea = Joined(WordsIn(words, SheetBox(area)));
+    if (!inArea.contains(chart.settings.title))
+        problems.append(
+            QStringLiteral("%1: no title \"%2\" in \"%3\"").arg(area.name(), chart.settings.title, inArea));
+    // The marks stand at their bars' heights, so they are looked for one by one, not in a line.
+    const QString packed = WithoutBlanks(inArea);
+    for (const BarSeries& series : chart.series) {
+        for (const BarPoint& point : series.points) {
+            const QString mark = WithoutBlanks(BarChart::MarkText(series, point, chart.format));
+            if (!packed.contains(point.label) || !packed.contains(mark))
+                problems.append(QStringLiteral("%1: no bar \"%2\" marked \"%3\" in \"%4\"")
+                                    .arg(area.name(), point.label, mark, inArea));
         }
     }
     return problems;

@@ -311,6 +311,15 @@ public:
 
     QString log() const { return ReadFile(path(QStringLiteral("log/error_log"))); }
 
+    // Freezes the scheduler's process, as a print server that stops answering for a while: clients reach
+    // its socket, but nothing answers them until it goes on. The process id it returns (0 when it is not
+    // running) is what resume takes, so that another thread can let it go on while this one waits for it.
+    qint64 pause() const {
+        const qint64 id = cupsd_ && cupsd_->state() == QProcess::Running ? cupsd_->processId() : 0;
+        return id > 0 && ::kill(static_cast<pid_t>(id), SIGSTOP) == 0 ? id : 0;
+    }
+    static bool resume(qint64 id) { return id > 0 && ::kill(static_cast<pid_t>(id), SIGCONT) == 0; }
+
 private:
     QString ipp(const QString& resource, const QString& request) const {
         const QString uri =

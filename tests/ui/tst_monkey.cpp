@@ -178,7 +178,8 @@ bool IsCalculationMessage(const QString& text) {
 
 bool IsPrintFailure(const QString& text) {
     return text.startsWith(QStringLiteral("L'impression a échoué : ")) ||
-           text == QStringLiteral("Aucune imprimante n'est disponible : rien n'a été imprimé.");
+           text == QStringLiteral("Aucune imprimante n'est disponible : rien n'a été imprimé.") ||
+           text == QStringLiteral("Aucune imprimante par défaut n'est choisie : rien n'a été imprimé.");
 }
 
 // What the main window should show, worked out from the core alone.
@@ -258,6 +259,13 @@ private:
 
     // The core's view of a calculation, taken when the window starts one.
     void calculationStarted();
+    // The core on the window's entries as they stand, the model brought along; the box a failure shows.
+    std::optional<QString> calculateModel(bool& computed);
+    // The calculation boxes shown since the last check against those the core gives.
+    void checkCalculationBoxes(const QString& birthDate, const std::optional<QString>& expectedBox);
+    // Oui to the print question: the print command calculates first.
+    void printConfirmed();
+    QStringList modelResultTexts() const;
     void newPatientStarted();
 
     // Answers the boxes and closes the reference windows while their loops run.
@@ -323,6 +331,8 @@ private:
     int printsAccepted_ = 0;
     int expectedJobs_ = 0;
     std::optional<QStringList> printedTexts_;
+    std::optional<solvaren::MetabolicResults> printedResults_;
+    std::optional<QString> printCalculationBox_;
     int referenceOpenings_[2] = {0, 0}; // formula window, About window
     QPointer<QDialog> referenceWindow_;
     int referenceJunk_ = 0;
@@ -453,23 +463,35 @@ void TestMonkey::handlePopups() {
 
 void TestMonkey::calculationStarted() {
     ++calculations_;
+    const QString birthDate = programform->EditNAISSANCE->fieldText();
+    bool computed = false;
+    const std::optional<QString> expectedBox = calculateModel(computed);
+    checkCalculationBoxes(birthDate, expectedBox);
+}
+
+std::optional<QString> TestMonkey::calculateModel(bool& computed) {
     const Tprogramform& f = *programform;
     const solvaren::PatientEntries entries{
         f.EditNAISSANCE->fieldText().toStdString(), f.EDITTAILLE->text().toStdString(),
         f.EDITPOIDS->text().toStdString(), f.COMBOSEX->text().toStdString(),
         f.COMBONAP->text().toStdString()};
-    std::optional<QString> expectedBox;
+    computed = false;
     try {
         if (solvaren::ReadMetabolicInputs(entries, today_, model_.inputs, shell::UserFormatSettings())) {
             solvaren::ComputeMetabolicResults(model_.inputs, model_.results);
             model_.textsEmpty = false;
             model_.charted = true;
+            computed = true;
             ++calculationsShown_;
         }
     } catch (const std::exception& failure) {
-        expectedBox = shell::FailureBoxText(QString::fromStdString(failure.what()));
         ++calculationsFailed_;
+        return shell::FailureBoxText(QString::fromStdString(failure.what()));
     }
+    return std::nullopt;
+}
+
+void TestMonkey::checkCalculationBoxes(const QString& birthDate, const std::optional<QString>& expectedBox) {
     // The window's handler ran first: the box it showed, if any, is among those seen since the last one.
     QStringList shown;
     for (qsizetype i = calculationBoxesChecked_; i < boxes_.size(); ++i)
@@ -479,8 +501,37 @@ void TestMonkey::calculationStarted() {
     const QStringList expected = expectedBox ? QStringList{*expectedBox} : QStringList{};
     if (shown != expected)
         problem(QStringLiteral("the calculation on %1 showed the boxes [%2] where the core gives [%3]")
-                    .arg(Shown(QString::fromStdString(entries.birthDateText)),
-                         shown.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | "))));
+                    .arg(Shown(birthDate), shown.join(QStringLiteral(" | ")),
+                         expected.join(QStringLiteral(" | "))));
+}
+
+void TestMonkey::printConfirmed() {
+    bool computed = false;
+    printCalculationBox_ = calculateModel(computed);
+    if (printCalculationBox_) {
+        // The failure box ends the command: nothing is printed.
+        printedTexts_.reset();
+        printedResults_.reset();
+        return;
+    }
+    // Without a birth date the page shows no results rather than older ones, and so does the window.
+    if (!computed) {
+        model_.results = solvaren::MetabolicResults{};
+        model_.textsEmpty = true;
+        model_.charted = true;
+    }
+    printedTexts_ = PrintedTexts().mid(0, 8) + modelResultTexts();
+    printedResults_ = model_.results;
+}
+
+QStringList TestMonkey::modelResultTexts() const {
+    const solvaren::MetabolicResults& r = model_.results;
+    QStringList texts;
+    for (double value : {r.black, r.harris, r.roza, r.needBlack, r.needHarris, r.needRoza})
+        texts.append(model_.textsEmpty
+                         ? QString()
+                         : QString::fromStdString(solvaren::FloatToStr(value, shell::UserFormatSettings())));
+    return texts;
 }
 
 void TestMonkey::newPatientStarted() {
@@ -557,8 +608,6 @@ void TestMonkey::answerBox(QMessageBox* box) {
     if (seen.text == PrintQuestion && programform->isPrinting())
         problem(QStringLiteral("a second print run asks to be confirmed during the first"));
 
-    // The texts a confirmed print copies, as they stand when the box closes.
-    const QStringList texts = PrintedTexts();
     const QList<QAbstractButton*> buttons = box->buttons();
     switch (answers_.below(5)) {
     case 0:
@@ -590,7 +639,7 @@ void TestMonkey::answerBox(QMessageBox* box) {
         ++printBoxes_;
         if (yes) {
             ++printsAccepted_;
-            printedTexts_ = texts;
+            printConfirmed();
         }
     } else if (IsPrintFailure(seen.text)) {
         ++printFailures_;
@@ -734,9 +783,11 @@ void TestMonkey::print() {
             .arg(sideActionsLeft_));
     const int printsBefore = printsAccepted_;
     const int failuresBefore = printFailures_;
-    const int sideBefore = sideActions_;
-    const int calculationsBefore = calculations_ + newPatients_;
+    const QStringList captionsBefore = ReportCaptions();
+    const QString birthDate = programform->EditNAISSANCE->fieldText();
     printedTexts_.reset();
+    printedResults_.reset();
+    printCalculationBox_.reset();
     ClickAt(programform, CentreIn(programform->Image11, programform));
     sideActionsLeft_ = 0;
     if (reject) {
@@ -744,26 +795,42 @@ void TestMonkey::print() {
     }
     if (printsAccepted_ == printsBefore)
         return;
+    const bool failed = printFailures_ > failuresBefore;
+    if (printCalculationBox_) {
+        checkCalculationBoxes(birthDate, printCalculationBox_);
+        if (failed || ReportCaptions() != captionsBefore)
+            problem(QStringLiteral("a print command went on after its calculation failed"));
+        return;
+    }
+    // The page is the one moment of Oui, whatever was done in the window during the run.
     if (printedTexts_ && ReportCaptions() != *printedTexts_)
-        problem(QStringLiteral("the report holds [%1] where the window showed [%2]")
+        problem(QStringLiteral("the report holds [%1] where the window showed [%2] at Oui")
                     .arg(ReportCaptions().join(QStringLiteral(" | ")),
                          printedTexts_->join(QStringLiteral(" | "))));
-    const bool failed = printFailures_ > failuresBefore;
     if (printerReady_ && failed != reject)
         problem(reject ? QStringLiteral("a print run on a queue that refuses jobs reported no failure")
                        : QStringLiteral("a print run on a working queue failed: ") + boxes_.last().text);
     if (printerReady_ && !failed)
         ++expectedJobs_;
-    if (sideActions_ == sideBefore && calculations_ + newPatients_ == calculationsBefore) {
-        for (const auto& [chart, copy] : {std::pair{programform->Chart1, QuickReportImage->QRDBChart1},
-                                          std::pair{programform->Chart2, QuickReportImage->QRDBChart2}}) {
-            if (copy->series != chart->series())
-                problem(QStringLiteral("the report's copy of %1 differs from it").arg(chart->objectName()));
-            if (copy->settings.backgroundColor != QColor(Qt::white) ||
-                copy->settings.labelsColor != QColor(Qt::black))
-                problem(QStringLiteral("the report's copy of %1 is not in print colours")
-                            .arg(chart->objectName()));
-        }
+    if (!printedResults_)
+        return;
+    const solvaren::MetabolicResults& r = *printedResults_;
+    const double values[] = {r.black, r.harris, r.roza, r.needBlack, r.needHarris, r.needRoza};
+    const ReportChart* copies[] = {QuickReportImage->QRDBChart1, QuickReportImage->QRDBChart2};
+    for (int c = 0; c < 2; ++c) {
+        const ReportChart& copy = *copies[c];
+        const ChartSettings& screen = c == 0 ? chart1Settings_ : chart2Settings_;
+        std::vector<BarPoint> expected;
+        for (int i = 0; i < 3; ++i)
+            expected.push_back({values[3 * c + i], BarLabels[i], BarColours[i]});
+        if (copy.series.size() != 1 || copy.series.front().points != expected)
+            problem(QStringLiteral("the report's copy of %1 does not hold the bars of Oui").arg(copy.name));
+        ChartSettings printed = screen;
+        printed.backgroundColor = Qt::white;
+        printed.labelsColor = Qt::black;
+        if (copy.settings != printed)
+            problem(QStringLiteral("the report's copy of %1 is not the window's chart in print colours")
+                        .arg(copy.name));
     }
 }
 

@@ -107,6 +107,7 @@ public:
     void Add(double value, const QString& label, const QColor& color);
 
     // The number formatting of the marks; the window sets the user's settings once.
+    const solvaren::FormatSettings& formatSettings() const { return format_; }
     void setFormatSettings(const solvaren::FormatSettings& format);
 
     // Called on any button press before the chart's own handling, and on wheel turns (which then go no
