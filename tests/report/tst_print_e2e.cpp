@@ -26,7 +26,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <QWheelEvent>
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -370,9 +369,10 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
     });
     watch.start();
 
-    // The user's input while the server does not answer: clicks on Nouveau and Calculer and a wheel turn
-    // picking another level, queued for the window as the window system queues them while the program
-    // waits. They are made here, posted from another thread once the run waits.
+    // The user's input while the server does not answer: clicks on Nouveau and Calculer, then the down
+    // key picking another level in the list, queued for the window as the window system queues them while
+    // the program waits. They are made here, posted from another thread once the run
+    // waits.
     const auto click = [](QWidget* target, QEvent::Type type) {
         const QPointF centre = QRectF(target->rect()).center();
         return std::pair<QWidget*, QEvent*>{
@@ -380,15 +380,12 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
                                     type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                                     Qt::NoModifier)};
     };
-    const QPointF listCentre = QRectF(f.COMBONAP->rect()).center();
     std::vector<std::pair<QWidget*, QEvent*>> input{
         click(f.Image5, QEvent::MouseButtonPress),
         click(f.Image5, QEvent::MouseButtonRelease),
         click(f.Image10, QEvent::MouseButtonPress),
         click(f.Image10, QEvent::MouseButtonRelease),
-        {f.COMBONAP,
-         new QWheelEvent(listCentre, f.COMBONAP->mapToGlobal(listCentre), QPoint(), QPoint(0, -120),
-                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false)}};
+        {f.COMBONAP, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier)}};
 
     std::atomic<bool> answered{false};
     QTimer answer;
