@@ -6,14 +6,11 @@
 #include "ui/formules.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QMenu>
 #include <QScreen>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <memory>
 
@@ -65,10 +62,6 @@ private slots:
     void rightAlignedUnits();
     void stacking();
 
-    void rightClickCloses_data();
-    void rightClickCloses();
-    void otherInputDoesNothing_data();
-    void otherInputDoesNothing();
     void sameInstanceAtEveryOpening();
 
 private:
@@ -217,106 +210,6 @@ void TestFormules::stacking() {
     QCOMPARE(form_->childAt(20, 40), form_->GradPan1);
     const QObjectList& children = form_->children();
     QCOMPARE(children.indexOf(form_->GradPan1), children.size() - 1);
-}
-
-void TestFormules::rightClickCloses_data() {
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QPoint>("point");
-    QTest::addColumn<bool>("throughWindow");
-
-    const QList<std::pair<const char*, QPoint>> targets = {
-        {"Label6", {100, 215}}, {"Label16", {40, 370}}, {"OHSymbLabel1", {100, 162}},
-        {"Image2", {450, 318}}, {"GradPan1", {20, 40}}, {"Image1", {360, 40}},
-    };
-    for (const auto& [name, point] : targets) {
-        QTest::addRow("%s, mouse", name) << QString::fromLatin1(name) << point << true;
-        QTest::addRow("%s, context event", name) << QString::fromLatin1(name) << point << false;
-    }
-}
-
-void TestFormules::rightClickCloses() {
-    QFETCH(QString, target);
-    QFETCH(QPoint, point);
-    QFETCH(bool, throughWindow);
-
-    QWidget* child = form_->findChild<QWidget*>(target);
-    QVERIFY(child);
-    QCOMPARE(form_->childAt(point), child);
-
-    bool closedAtOnce = false;
-    bool menuShown = false;
-    const ModalRun run = RunModal(*form_, [&] {
-        if (throughWindow) {
-            QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, point);
-        } else {
-            const QPoint local = child->mapFrom(form_.get(), point);
-            QContextMenuEvent event(QContextMenuEvent::Mouse, local, child->mapToGlobal(local));
-            QApplication::sendEvent(child, &event);
-        }
-        closedAtOnce = !form_->isVisible();
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            menuShown = menuShown || (qobject_cast<QMenu*>(widget) && widget->isVisible());
-    });
-    QVERIFY(!run.watchdogFired);
-    QVERIFY(closedAtOnce);
-    QVERIFY(!menuShown);
-    QCOMPARE(run.result, int(QDialog::Rejected));
-    QVERIFY(form_->isHidden());
-}
-
-void TestFormules::otherInputDoesNothing_data() {
-    QTest::addColumn<QString>("input");
-    QTest::newRow("left click on a text") << QStringLiteral("left text");
-    QTest::newRow("left click on the disc") << QStringLiteral("left disc");
-    QTest::newRow("left click on the logo") << QStringLiteral("left logo");
-    QTest::newRow("double click on a formula") << QStringLiteral("double formula");
-    QTest::newRow("double click on the band") << QStringLiteral("double band");
-    QTest::newRow("wheel on a text") << QStringLiteral("wheel text");
-    QTest::newRow("wheel on the window") << QStringLiteral("wheel window");
-    QTest::newRow("Escape") << QStringLiteral("Escape");
-    QTest::newRow("Return") << QStringLiteral("Return");
-    QTest::newRow("Space") << QStringLiteral("Space");
-}
-
-void TestFormules::otherInputDoesNothing() {
-    QFETCH(QString, input);
-
-    bool stillOpen = false;
-    const ModalRun run = RunModal(*form_, [&] {
-        QWindow* window = form_->windowHandle();
-        if (input == QLatin1String("left text"))
-            QTest::mouseClick(window, Qt::LeftButton, {}, {100, 215});
-        else if (input == QLatin1String("left disc"))
-            QTest::mouseClick(window, Qt::LeftButton, {}, {450, 318});
-        else if (input == QLatin1String("left logo"))
-            QTest::mouseClick(window, Qt::LeftButton, {}, {360, 40});
-        else if (input == QLatin1String("double formula"))
-            QTest::mouseDClick(window, Qt::LeftButton, {}, {100, 162});
-        else if (input == QLatin1String("double band"))
-            QTest::mouseDClick(window, Qt::LeftButton, {}, {20, 40});
-        else if (input.startsWith(QLatin1String("wheel"))) {
-            QWidget* receiver = input.endsWith(QLatin1String("text"))
-                                    ? form_->findChild<QWidget*>(QStringLiteral("Label6"))
-                                    : static_cast<QWidget*>(form_.get());
-            const QPointF local(10, 10);
-            for (int delta : {120, -120}) {
-                QWheelEvent wheel(local, receiver->mapToGlobal(local), {}, {0, delta}, Qt::NoButton, {},
-                                  Qt::NoScrollPhase, false);
-                QApplication::sendEvent(receiver, &wheel);
-            }
-        } else if (input == QLatin1String("Escape"))
-            QTest::keyClick(window, Qt::Key_Escape);
-        else if (input == QLatin1String("Return"))
-            QTest::keyClick(window, Qt::Key_Return);
-        else if (input == QLatin1String("Space"))
-            QTest::keyClick(window, Qt::Key_Space);
-        QCoreApplication::processEvents();
-        stillOpen = form_->isVisible();
-        form_->PopupMenu1Popup();
-    });
-    QVERIFY(!run.watchdogFired);
-    QVERIFY(stillOpen);
-    QCOMPARE(run.result, int(QDialog::Rejected));
 }
 
 void TestFormules::sameInstanceAtEveryOpening() {

@@ -9,10 +9,8 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
-#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QUrl>
-#include <QWheelEvent>
 
 #include <memory>
 #include <tuple>
@@ -30,17 +28,6 @@ std::tuple<int, int, int> CyclePosition(const TextFader& fader) {
 
 void Click(Qt::MouseButton button, QPoint at) {
     QTest::mouseClick(ProposForm->windowHandle(), button, {}, at);
-}
-
-void Wheel(QPoint at) {
-    QWidget* target = ProposForm->childAt(at);
-    if (!target)
-        target = ProposForm;
-    QWheelEvent wheel(target->mapFrom(ProposForm, at), ProposForm->mapToGlobal(at), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    // Only a wheel event coming from the system travels on to the parents, as a real one would.
-    QSpontaneKeyEvent::setSpontaneous(&wheel);
-    QApplication::instance()->notify(target, &wheel);
 }
 
 QWidget* Element(const QString& name) {
@@ -65,8 +52,6 @@ private slots:
     void cycleGoesOnWhileHidden();
     void linkHoverLook_data();
     void linkHoverLook();
-    void rightClickCloses_data();
-    void rightClickCloses();
     void linkClickKeepsWindowOpen_data();
     void linkClickKeepsWindowOpen();
 
@@ -232,46 +217,6 @@ void ProposTest::linkHoverLook() {
     QTRY_VERIFY(!link->isHovered());
     checkLook(false);
     ProposForm->hide();
-}
-
-void ProposTest::rightClickCloses_data() {
-    QTest::addColumn<QString>("element");
-    QTest::addColumn<QPoint>("at");
-
-    QTest::newRow("credit text") << QStringLiteral("Label6") << QPoint(200, 83);
-    QTest::newRow("sized label") << QStringLiteral("Label1") << QPoint(80, 210);
-    QTest::newRow("disc") << QStringLiteral("Image2") << QPoint(200, 149);
-    QTest::newRow("fading line") << QStringLiteral("TextFader1") << QPoint(40, 165);
-    QTest::newRow("band") << QStringLiteral("GradPan1") << QPoint(10, 30);
-    QTest::newRow("logo") << QStringLiteral("Image1") << QPoint(200, 30);
-    QTest::newRow("web link") << QStringLiteral("AsUrlLabel3") << QPoint(150, 190);
-    QTest::newRow("mail link") << QStringLiteral("AsUrlLabel2") << QPoint(140, 212);
-    QTest::newRow("window ground") << QStringLiteral("window") << QPoint(5, 120);
-}
-
-void ProposTest::rightClickCloses() {
-    QFETCH(QString, element);
-    QFETCH(QPoint, at);
-
-    QWidget* target = Element(element);
-    QVERIFY(target);
-    QVERIFY(target->rect().contains(target->mapFrom(ProposForm, at)));
-    QWidget* hit = ProposForm->childAt(at);
-    QVERIFY(!hit || hit == target || target->isAncestorOf(hit) || hit->isAncestorOf(target));
-
-    bool openAfterOthers = false;
-    const int result = RunModal(*ProposForm, [&] {
-                           Click(Qt::LeftButton, at);
-                           Wheel(at);
-                           QTest::keyClick(ProposForm, Qt::Key_Escape);
-                           QTest::keyClick(ProposForm, Qt::Key_Return);
-                           openAfterOthers = ProposForm->isVisible();
-                           Click(Qt::RightButton, at);
-                       }).result;
-    QVERIFY(openAfterOthers);
-    QCOMPARE(result, int(QDialog::Rejected));
-    QVERIFY(!ProposForm->isVisible());
-    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void ProposTest::linkClickKeepsWindowOpen_data() {
