@@ -57,3 +57,24 @@ void ModalAnswerer::poll() {
     unexpected_.append(seen);
     box->reject();
 }
+
+ModalRun RunModal(QDialog& window, const std::function<void()>& during, std::chrono::milliseconds timeout) {
+    ModalRun run;
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, &window, [&] {
+        during();
+        if (window.isVisible())
+            window.done(LeftOpen);
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &window, [&] {
+        run.watchdogFired = true;
+        window.reject();
+    });
+    start.start(0);
+    watchdog.start(timeout);
+    run.result = window.exec();
+    return run;
+}

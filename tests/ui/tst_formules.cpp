@@ -1,59 +1,20 @@
+#include "tests/support/ModalAnswerer.h"
 #include "tests/support/WindowSet.h"
 #include "ui/controls/FormulaLabel.h"
 #include "ui/controls/HeaderBand.h"
 #include "ui/controls/PictureBox.h"
-#include "ui/controls/ScreenFont.h"
 #include "ui/formules.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QMenu>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
-#include <QWheelEvent>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-using Face = FormulaLabel::Face;
-
-const QString HommesCaption =
-    QStringLiteral("$Métabolisme Hommes = 1,083 x 239 x Poids $>0,48 $x Taille $>0,50 $x Age $>- 0,13");
-
-FormulaLabel::Fonts SheetFonts() {
-    return {Arial(16, true), Arial(13, true), Arial(19, true),
-            ScreenFont(QStringLiteral("Symbol"), 19, true)};
-}
-
-// Opens the form modally and runs `during` from inside its loop. A form still open a few seconds later is
-// closed by a watchdog, which the test then reports, so a failure never hangs the run.
-struct ModalRun {
-    int result = -1;
-    bool watchdogFired = false;
-};
-
-ModalRun RunModal(TFormuleForm& form, const std::function<void()>& during) {
-    ModalRun run;
-    QTimer start;
-    start.setSingleShot(true);
-    QObject::connect(&start, &QTimer::timeout, &form, during);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, &form, [&] {
-        run.watchdogFired = true;
-        form.reject();
-    });
-    start.start(0);
-    watchdog.start(5000);
-    run.result = form.exec();
-    return run;
-}
 
 int CountPixels(const QImage& image, const QRect& area, QRgb colour) {
     int count = 0;
@@ -68,21 +29,6 @@ int CountPixels(const QImage& image, const QRect& area, QRgb colour) {
 // Text ink: the sheet's text colours are all far brighter in green than the window and the disc.
 bool IsInk(QRgb pixel) {
     return qGreen(pixel) >= 208;
-}
-
-// The first and last rows of the area holding ink, or -1 for both.
-std::pair<int, int> InkRows(const QImage& image, const QRect& area) {
-    const QRect clipped = area.intersected(image.rect());
-    int first = -1;
-    int last = -1;
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            if (IsInk(image.pixel(x, y))) {
-                if (first < 0)
-                    first = y;
-                last = y;
-            }
-    return {first, last};
 }
 
 // The rightmost column of the area holding ink, or -1.
@@ -110,24 +56,12 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void exponentPieces();
-    void verticalSpan_data();
-    void verticalSpan();
-    void markupFaces_data();
-    void markupFaces();
-    void tabsExpanded();
-    void exponentsDrawnRaised();
-
     void windowSettings();
     void labels_data();
     void labels();
     void rightAlignedUnits();
     void stacking();
 
-    void rightClickCloses_data();
-    void rightClickCloses();
-    void otherInputDoesNothing_data();
-    void otherInputDoesNothing();
     void sameInstanceAtEveryOpening();
 
 private:
@@ -144,187 +78,6 @@ void TestFormules::initTestCase() {
 
 void TestFormules::cleanupTestCase() {
     form_.reset();
-}
-
-void TestFormules::exponentPieces() {
-    const FormulaLabel::Fonts fonts = SheetFonts();
-    const FormulaLabel::Run run = FormulaLabel::Layout(HommesCaption, fonts, 19);
-
-    const QStringList texts = {QStringLiteral("Métabolisme Hommes = 1,083 x 239 x Poids "),
-                               QStringLiteral("0,48 "),
-                               QStringLiteral("x Taille "),
-                               QStringLiteral("0,50 "),
-                               QStringLiteral("x Age "),
-                               QStringLiteral("- 0,13")};
-    QCOMPARE(run.pieces.size(), std::size_t(texts.size()));
-
-    const QFontMetrics text(fonts[0]);
-    const QFontMetrics small(fonts[1]);
-    QVERIFY(small.ascent() < text.ascent());
-    int x = 0;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const FormulaLabel::Piece& piece = run.pieces[std::size_t(i)];
-        const bool exponent = i % 2 == 1;
-        const QFontMetrics& metrics = exponent ? small : text;
-        QCOMPARE(piece.text, texts[i]);
-        QCOMPARE(piece.face, exponent ? Face::Small : Face::Text);
-        // Each piece starts where the one before it ended and hangs from the run's top.
-        QCOMPARE(piece.rect.left(), x);
-        QCOMPARE(piece.rect.width(), metrics.horizontalAdvance(texts[i]));
-        QCOMPARE(piece.rect.top(), run.box.top());
-        QCOMPARE(piece.rect.height(), metrics.height());
-        QCOMPARE(piece.clip, QRect(x, run.box.top(), run.box.width() - x, run.box.height()));
-        x += metrics.horizontalAdvance(texts[i]);
-    }
-    QCOMPARE(run.box.left(), 0);
-    QCOMPARE(run.box.width(), x);
-
-    // The tallest piece sets the run's height; centring it in 19 pixels puts its top above the label.
-    const int runHeight = text.height() * 4 / 3;
-    QCOMPARE(run.box.top(), (19 - runHeight) / 2);
-    QVERIFY(run.box.top() < 0);
-    QCOMPARE(run.box.bottom() + 1, (run.box.top() + 19 + runHeight) / 2);
-
-    // An exponent's baseline lies above the main text's.
-    QVERIFY(run.pieces[1].rect.top() + small.ascent() < run.pieces[0].rect.top() + text.ascent());
-
-    QCOMPARE(form_->OHSymbLabel1->caption(), HommesCaption);
-    QCOMPARE(
-        form_->OHSymbLabel2->caption(),
-        QStringLiteral("$Métabolisme Femmes = 0,963 x 239 x Poids $>0,48 $x Taille $>0,50 $x Age $>- 0,13"));
-    QCOMPARE(form_->OHSymbLabel1->geometry(), QRect(26, 156, 543, 19));
-    QCOMPARE(form_->OHSymbLabel2->geometry(), QRect(26, 172, 543, 19));
-}
-
-void TestFormules::verticalSpan_data() {
-    QTest::addColumn<int>("labelHeight");
-    QTest::addColumn<int>("runHeight");
-    QTest::addColumn<int>("top");
-    QTest::addColumn<int>("bottom");
-
-    // Negative odd differences truncate toward zero, not down.
-    QTest::newRow("sheet label, h-H = -5") << 19 << 24 << -2 << 20;
-    QTest::newRow("h-H = -4") << 20 << 24 << -2 << 21;
-    QTest::newRow("h-H = -7") << 18 << 25 << -3 << 20;
-    QTest::newRow("h-H = 1") << 25 << 24 << 0 << 24;
-    QTest::newRow("h-H = 26") << 50 << 24 << 13 << 43;
-    QTest::newRow("h-H = 27") << 51 << 24 << 13 << 44;
-    QTest::newRow("empty run") << 19 << 0 << 9 << 14;
-    QTest::newRow("no height") << 0 << 24 << -12 << 6;
-}
-
-void TestFormules::verticalSpan() {
-    QFETCH(int, labelHeight);
-    QFETCH(int, runHeight);
-    QFETCH(int, top);
-    QFETCH(int, bottom);
-    QCOMPARE(FormulaLabel::VerticalSpan(labelHeight, runHeight), std::make_pair(top, bottom));
-}
-
-void TestFormules::markupFaces_data() {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<QList<int>>("faces");
-
-    const auto faces = [](std::initializer_list<Face> list) {
-        QList<int> result;
-        for (Face face : list)
-            result.append(int(face));
-        return result;
-    };
-    QTest::newRow("plain") << QStringLiteral("abc") << QStringList{QStringLiteral("abc")}
-                           << faces({Face::Text});
-    QTest::newRow("empty pieces skipped")
-        << QStringLiteral("$$a$$$>b$") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
-        << faces({Face::Text, Face::Small});
-    QTest::newRow("every marker") << QStringLiteral("a$>b$<c$!d$~e")
-                                  << QStringList{QStringLiteral("a"), QStringLiteral("b"),
-                                                 QStringLiteral("c"), QStringLiteral("d"),
-                                                 QStringLiteral("e")}
-                                  << faces({Face::Text, Face::Small, Face::SmallLow, Face::Strong,
-                                            Face::Symbol});
-    QTest::newRow("marker only") << QStringLiteral("$>") << QStringList{QString()} << faces({Face::Small});
-    QTest::newRow("marker kept inside a piece")
-        << QStringLiteral("a>b$ >c") << QStringList{QStringLiteral("a>b"), QStringLiteral(" >c")}
-        << faces({Face::Text, Face::Text});
-    QTest::newRow("nothing") << QString() << QStringList{} << faces({});
-}
-
-void TestFormules::markupFaces() {
-    QFETCH(QString, caption);
-    QFETCH(QStringList, texts);
-    QFETCH(QList<int>, faces);
-
-    const FormulaLabel::Fonts fonts = SheetFonts();
-    const FormulaLabel::Run run = FormulaLabel::Layout(caption, fonts, 19);
-    QCOMPARE(run.pieces.size(), std::size_t(texts.size()));
-    int runHeight = 0;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const FormulaLabel::Piece& piece = run.pieces[std::size_t(i)];
-        QCOMPARE(piece.text, texts[i]);
-        QCOMPARE(int(piece.face), faces[i]);
-        // Only the low small face sits on the run's bottom; all others hang from its top.
-        if (piece.face == Face::SmallLow)
-            QCOMPARE(piece.rect.bottom(), run.box.bottom());
-        else
-            QCOMPARE(piece.rect.top(), run.box.top());
-        runHeight = std::max(runHeight, piece.rect.height() * 4 / 3);
-    }
-    QCOMPARE(run.box.top(), FormulaLabel::VerticalSpan(19, runHeight).first);
-    QCOMPARE(run.box.bottom() + 1, FormulaLabel::VerticalSpan(19, runHeight).second);
-}
-
-void TestFormules::tabsExpanded() {
-    const QFont font = Arial(16, true);
-    const QFontMetrics metrics(font);
-    const int stop = 8 * metrics.averageCharWidth();
-    QVERIFY(metrics.horizontalAdvance(QStringLiteral("ab")) < stop);
-    QCOMPARE(FormulaLabel::TextWidth(font, QStringLiteral("ab\tc")), stop + metrics.horizontalAdvance('c'));
-    QCOMPARE(FormulaLabel::TextWidth(font, QStringLiteral("\t\t")), 2 * stop);
-    QCOMPARE(FormulaLabel::TextWidth(font, QStringLiteral("x Taille ")),
-             metrics.horizontalAdvance(QStringLiteral("x Taille ")));
-}
-
-void TestFormules::exponentsDrawnRaised() {
-    const FormulaLabel* label = form_->OHSymbLabel1;
-    const FormulaLabel::Run run = FormulaLabel::Layout(label->caption(), SheetFonts(), label->height());
-    const QFontMetrics text(SheetFonts()[0]);
-    const QFontMetrics small(SheetFonts()[1]);
-    // The rows of this label that the second formula line, just below, does not reach.
-    const int top = label->y();
-    const int bottom = form_->OHSymbLabel2->y() - 1;
-    const auto columns = [&](int left, int width) {
-        return QRect(label->x() + left, top, width, bottom - top + 1);
-    };
-
-    // The main text's baseline and x-height, from the "x" that opens "x Taille ".
-    const QRect x = columns(run.pieces[2].rect.left(), text.horizontalAdvance('x'));
-    const auto [xTop, xBottom] = InkRows(sheet_, x);
-    QVERIFY(xTop > top && xBottom > xTop);
-
-    for (const FormulaLabel::Piece& piece : run.pieces) {
-        const QRect area = columns(piece.rect.left(), piece.rect.width());
-        if (piece.face != Face::Small) {
-            QVERIFY2(CountPixels(sheet_, area, White) > 0, qPrintable(piece.text));
-            QCOMPARE(CountPixels(sheet_, area, LightYellow), 0);
-            continue;
-        }
-        QVERIFY2(CountPixels(sheet_, area, LightYellow) > 0, qPrintable(piece.text));
-        QCOMPARE(CountPixels(sheet_, area, White), 0);
-
-        // Its first digit stands on a baseline above the main text's and rises above the "x".
-        const qsizetype digit = piece.text.indexOf(QLatin1Char('0'));
-        QVERIFY(digit >= 0);
-        const QRect zero = columns(piece.rect.left() + small.horizontalAdvance(piece.text.left(digit)),
-                                   small.horizontalAdvance(QLatin1Char('0')));
-        const auto [zeroTop, zeroBottom] = InkRows(sheet_, zero);
-        QVERIFY2(zeroTop > top && zeroBottom > zeroTop, qPrintable(piece.text));
-        QVERIFY2(zeroBottom < xBottom - 1, qPrintable(piece.text));
-        QVERIFY2(zeroTop < xTop, qPrintable(piece.text));
-    }
-    // Nothing is drawn right of the run.
-    const QRect after = columns(run.box.width() + 2, label->width() - run.box.width() - 2);
-    QCOMPARE(CountPixels(sheet_, after, LightYellow) + CountPixels(sheet_, after, White), 0);
 }
 
 void TestFormules::windowSettings() {
@@ -457,106 +210,6 @@ void TestFormules::stacking() {
     QCOMPARE(form_->childAt(20, 40), form_->GradPan1);
     const QObjectList& children = form_->children();
     QCOMPARE(children.indexOf(form_->GradPan1), children.size() - 1);
-}
-
-void TestFormules::rightClickCloses_data() {
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QPoint>("point");
-    QTest::addColumn<bool>("throughWindow");
-
-    const QList<std::pair<const char*, QPoint>> targets = {
-        {"Label6", {100, 215}}, {"Label16", {40, 370}}, {"OHSymbLabel1", {100, 162}},
-        {"Image2", {450, 318}}, {"GradPan1", {20, 40}}, {"Image1", {360, 40}},
-    };
-    for (const auto& [name, point] : targets) {
-        QTest::addRow("%s, mouse", name) << QString::fromLatin1(name) << point << true;
-        QTest::addRow("%s, context event", name) << QString::fromLatin1(name) << point << false;
-    }
-}
-
-void TestFormules::rightClickCloses() {
-    QFETCH(QString, target);
-    QFETCH(QPoint, point);
-    QFETCH(bool, throughWindow);
-
-    QWidget* child = form_->findChild<QWidget*>(target);
-    QVERIFY(child);
-    QCOMPARE(form_->childAt(point), child);
-
-    bool closedAtOnce = false;
-    bool menuShown = false;
-    const ModalRun run = RunModal(*form_, [&] {
-        if (throughWindow) {
-            QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, point);
-        } else {
-            const QPoint local = child->mapFrom(form_.get(), point);
-            QContextMenuEvent event(QContextMenuEvent::Mouse, local, child->mapToGlobal(local));
-            QApplication::sendEvent(child, &event);
-        }
-        closedAtOnce = !form_->isVisible();
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            menuShown = menuShown || (qobject_cast<QMenu*>(widget) && widget->isVisible());
-    });
-    QVERIFY(!run.watchdogFired);
-    QVERIFY(closedAtOnce);
-    QVERIFY(!menuShown);
-    QCOMPARE(run.result, int(QDialog::Rejected));
-    QVERIFY(form_->isHidden());
-}
-
-void TestFormules::otherInputDoesNothing_data() {
-    QTest::addColumn<QString>("input");
-    QTest::newRow("left click on a text") << QStringLiteral("left text");
-    QTest::newRow("left click on the disc") << QStringLiteral("left disc");
-    QTest::newRow("left click on the logo") << QStringLiteral("left logo");
-    QTest::newRow("double click on a formula") << QStringLiteral("double formula");
-    QTest::newRow("double click on the band") << QStringLiteral("double band");
-    QTest::newRow("wheel on a text") << QStringLiteral("wheel text");
-    QTest::newRow("wheel on the window") << QStringLiteral("wheel window");
-    QTest::newRow("Escape") << QStringLiteral("Escape");
-    QTest::newRow("Return") << QStringLiteral("Return");
-    QTest::newRow("Space") << QStringLiteral("Space");
-}
-
-void TestFormules::otherInputDoesNothing() {
-    QFETCH(QString, input);
-
-    bool stillOpen = false;
-    const ModalRun run = RunModal(*form_, [&] {
-        QWindow* window = form_->windowHandle();
-        if (input == QLatin1String("left text"))
-            QTest::mouseClick(window, Qt::LeftButton, {}, {100, 215});
-        else if (input == QLatin1String("left disc"))
-            QTest::mouseClick(window, Qt::LeftButton, {}, {450, 318});
-        else if (input == QLatin1String("left logo"))
-            QTest::mouseClick(window, Qt::LeftButton, {}, {360, 40});
-        else if (input == QLatin1String("double formula"))
-            QTest::mouseDClick(window, Qt::LeftButton, {}, {100, 162});
-        else if (input == QLatin1String("double band"))
-            QTest::mouseDClick(window, Qt::LeftButton, {}, {20, 40});
-        else if (input.startsWith(QLatin1String("wheel"))) {
-            QWidget* receiver = input.endsWith(QLatin1String("text"))
-                                    ? form_->findChild<QWidget*>(QStringLiteral("Label6"))
-                                    : static_cast<QWidget*>(form_.get());
-            const QPointF local(10, 10);
-            for (int delta : {120, -120}) {
-                QWheelEvent wheel(local, receiver->mapToGlobal(local), {}, {0, delta}, Qt::NoButton, {},
-                                  Qt::NoScrollPhase, false);
-                QApplication::sendEvent(receiver, &wheel);
-            }
-        } else if (input == QLatin1String("Escape"))
-            QTest::keyClick(window, Qt::Key_Escape);
-        else if (input == QLatin1String("Return"))
-            QTest::keyClick(window, Qt::Key_Return);
-        else if (input == QLatin1String("Space"))
-            QTest::keyClick(window, Qt::Key_Space);
-        QCoreApplication::processEvents();
-        stillOpen = form_->isVisible();
-        form_->PopupMenu1Popup();
-    });
-    QVERIFY(!run.watchdogFired);
-    QVERIFY(stillOpen);
-    QCOMPARE(run.result, int(QDialog::Rejected));
 }
 
 void TestFormules::sameInstanceAtEveryOpening() {

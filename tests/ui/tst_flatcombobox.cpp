@@ -1,0 +1,79 @@
+#include "tests/support/ControlHost.h"
+#include "tests/support/WindowSet.h"
+#include "ui/controls/FlatComboBox.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestFlatComboBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void listUserChanged();
+    void listText();
+};
+
+void TestFlatComboBox::initTestCase() {
+    InitializeTestApplication();
+}
+
+void TestFlatComboBox::listUserChanged() {
+    Host host;
+    auto* list = new FlatComboBox(&host);
+    list->addItems({QStringLiteral("Réduite"), QStringLiteral("Modérée"), QStringLiteral("Moyenne"),
+                    QStringLiteral("Intense")});
+    list->setGeometry(10, 10, 105, 19);
+    QSignalSpy changes(list, &FlatComboBox::userChanged);
+    ShowActive(host);
+
+    list->setCurrentIndex(1);
+    list->setCurrentIndex(3);
+    list->setCurrentIndex(1);
+    QCOMPARE(changes.count(), 0);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->text(), QStringLiteral("Moyenne"));
+    QCOMPARE(changes.count(), 1);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Down); // already the last one
+    QCOMPARE(changes.count(), 2);
+
+    // Picked in the popup: the same item changes nothing, another one does.
+    const auto pick = [&](int row) {
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        QTRY_VERIFY(view->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QRect item = view->visualRect(view->model()->index(row, 0));
+        QVERIFY(item.height() == 13);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!view->isVisible());
+    };
+    pick(3);
+    QCOMPARE(changes.count(), 2);
+    list->setCurrentIndex(2);
+    pick(2);
+    QCOMPARE(changes.count(), 2);
+    pick(0);
+    QCOMPARE(list->text(), QStringLiteral("Réduite"));
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(list->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!list->isEditable());
+}
+
+void TestFlatComboBox::listText() {
+    FlatComboBox list;
+    QCOMPARE(list.text(), QString());
+    list.addItems({QStringLiteral("Masculin"), QStringLiteral("Féminin")});
+    list.setCurrentIndex(1);
+    QCOMPARE(list.text(), QStringLiteral("Féminin"));
+    list.setCurrentIndex(-1);
+    QCOMPARE(list.text(), QString());
+}
+
+QTEST_MAIN(TestFlatComboBox)
+#include "tst_flatcombobox.moc"

@@ -1,0 +1,85 @@
+#include "tests/support/ControlHost.h"
+#include "tests/support/WindowSet.h"
+#include "ui/controls/HeaderBand.h"
+
+#include <QTest>
+
+#include <cstdlib>
+
+namespace {
+
+const QColor Amber(255, 209, 87);
+const QColor Maroon(128, 0, 0);
+
+bool Near(const QColor& a, const QColor& b, int tolerance = 3) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+class TestHeaderBand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void headerBandColours_data();
+    void headerBandColours();
+    void headerBandPassesMouseOn();
+};
+
+void TestHeaderBand::initTestCase() {
+    InitializeTestApplication();
+}
+
+void TestHeaderBand::headerBandColours_data() {
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<QColor>("start");
+    QTest::addColumn<QColor>("end");
+    QTest::addColumn<QColor>("middle");
+    QTest::newRow("main window, flat") << int(HeaderBand::Effect::Flat) << Amber << Maroon << Amber;
+    QTest::newRow("reference windows, even gradient")
+        << int(HeaderBand::Effect::VerticalIn) << Amber << Amber << Amber;
+    QTest::newRow("gradient to the centre line")
+        << int(HeaderBand::Effect::VerticalIn) << Amber << Maroon << Maroon;
+}
+
+void TestHeaderBand::headerBandColours() {
+    QFETCH(int, effect);
+    QFETCH(QColor, start);
+    QFETCH(QColor, end);
+    QFETCH(QColor, middle);
+    HeaderBand band;
+    band.resize(201, 30);
+    band.setColors(start, end);
+    band.setEffect(HeaderBand::Effect(effect));
+    const QImage image = band.grab().toImage();
+    for (int y : {0, 15, 29}) {
+        QVERIFY(Near(image.pixelColor(0, y), start));
+        QVERIFY(Near(image.pixelColor(200, y), start));
+        QVERIFY(Near(image.pixelColor(100, y), middle));
+        // Mirrored about the centre line.
+        QVERIFY(Near(image.pixelColor(40, y), image.pixelColor(160, y)));
+    }
+    if (middle != start) {
+        const QColor quarter = image.pixelColor(50, 15);
+        QVERIFY(!Near(quarter, start, 20) && !Near(quarter, end, 20));
+    }
+}
+
+void TestHeaderBand::headerBandPassesMouseOn() {
+    Host host;
+    auto* band = new HeaderBand(&host);
+    band->setGeometry(0, 0, 400, 105);
+    ShowActive(host);
+    QTest::mouseClick(band, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseClick(band, Qt::RightButton, {}, QPoint(50, 50));
+    SendContextMenu(band, QPoint(50, 50));
+    QCOMPARE(host.presses, 2);
+    QCOMPARE(host.contextMenus, 1);
+    QCOMPARE(band->focusPolicy(), Qt::NoFocus);
+}
+
+QTEST_MAIN(TestHeaderBand)
+#include "tst_headerband.moc"
