@@ -1,5 +1,7 @@
 #include "ui/controls/PictureBox.h"
 
+#include "assets/Artwork.h"
+
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -38,6 +40,7 @@ void PictureBox::setPicture(const QString& resource) {
     dense_.clear();
     size_ = QSize();
     svg_.reset();
+    compiled_ = QImage();
     pixels_ = QImage();
     pixelsRatio_ = 0;
     if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
@@ -46,6 +49,10 @@ void PictureBox::setPicture(const QString& resource) {
             size_ = svg_->defaultSize();
         else
             svg_.reset();
+    } else if (!resource.isEmpty() && !(compiled_ = CompiledArtwork(resource)).isNull()) {
+        // The program's own artwork needs neither reading nor decoding at 1x.
+        size_ = compiled_.size();
+        dense_ = DenseName(resource);
     } else if (!resource.isEmpty()) {
         // Only the header is read here; the pixels wait for the first paint, which a window built at start
         // but opened later may never need.
@@ -91,9 +98,10 @@ void PictureBox::preparePixels(qreal ratio) {
     if (wanted == pixelsRatio_)
         return;
     pixelsRatio_ = wanted;
-    pixels_ = wanted > 1 ? ReadImage(dense_, 2) : ReadImage(resource_, 1);
+    const auto oneX = [this] { return compiled_.isNull() ? ReadImage(resource_, 1) : compiled_; };
+    pixels_ = wanted > 1 ? ReadImage(dense_, 2) : oneX();
     if (pixels_.isNull())
-        pixels_ = wanted > 1 ? ReadImage(resource_, 1) : ReadImage(dense_, 2);
+        pixels_ = wanted > 1 ? oneX() : ReadImage(dense_, 2);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {

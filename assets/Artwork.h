@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QImage>
+#include <QStringView>
+
+// The windows' artwork at its own size, compiled into the program as the very pixels a window paints: the
+// image of a picture's resource name (":/art/disc-main.png") wraps the compiled bytes, read-only and
+// without a copy, so showing a window decodes nothing. A null image for a name that has none.
+QImage CompiledArtwork(QStringView resource);
