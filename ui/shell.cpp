@@ -1,5 +1,6 @@
 #include "ui/shell.h"
 
+#include "assets/Artwork.h"
 #include "core/failure.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ void InitializeApplication(QApplication& application) {
 
     Settings() = SystemFormatSettings();
     QApplication::setApplicationDisplayName(ApplicationTitle);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/app-icon.svg")));
+    QApplication::setWindowIcon(CompiledWindowIcon());
     // Lets the desktop match the windows to the installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Solvaren"));
     // The main window ends the program when it closes; the reference windows never do.
