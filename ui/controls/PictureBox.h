@@ -4,10 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <memory>
-
-class QSvgRenderer;
-
 // A picture from the resources, drawn at its own size centred in the box, crisp at the screen's pixel ratio;
 // a missing picture draws nothing. A raster picture "name.png" may come with "name@2x.png" at twice the
 // pixels, taken on dense screens; the program's artwork has its 1x pixels compiled in (assets/Artwork.h). An
@@ -42,7 +38,7 @@ private:
     QString resource_;
     QString dense_;
     QSize size_;
-    std::unique_ptr<QSvgRenderer> svg_;
+    bool svg_ = false;
     QImage compiled_; // the program's artwork at 1x, compiled in
     QImage pixels_;
     qreal pixelsRatio_ = 0;
