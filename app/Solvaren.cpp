@@ -7,10 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifdef SOLVAREN_QUIT_AFTER_FIRST_PAINT
-#include "bench/FirstPaint.h"
-#endif
-
 namespace {
 
 // The main window is frameless and centred on the screen, which a Wayland client cannot do: it places none
@@ -56,10 +52,6 @@ int main(int argc, char* argv[]) {
     // the process ends.
     const InstanceSet instances;
 
-#ifdef SOLVAREN_QUIT_AFTER_FIRST_PAINT
-    // The start-up benchmark's build of the program: it ends once the main window has been painted.
-    QuitAfterFirstPaint quitAfterFirstPaint(*programform);
-#endif
     // Showing the main window runs the first calculation.
     programform->show();
     return QApplication::exec();

@@ -2,10 +2,11 @@
 // the core's computation alone, each against its floor.
 
 #include "bench/FloorWindow.h"
-#include "bench/Instances.h"
 #include "bench/Measure.h"
 #include "core/metabolism.h"
+#include "tests/support/WindowSet.h"
 #include "ui/controls/BarChart.h"
+#include "ui/programme.h"
 
 #include <QApplication>
 #include <QRegion>
@@ -64,10 +65,10 @@ private:
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    Instances windows(application);
+    const WindowSet windows;
     FloorWindow floor;
     floor.show();
-    if (!windows.exposed() || !QTest::qWaitForWindowExposed(&floor)) {
+    if (!QTest::qWaitForWindowExposed(programform) || !QTest::qWaitForWindowExposed(&floor)) {
         std::fprintf(stderr, "the windows were not shown\n");
         return 1;
     }

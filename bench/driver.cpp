@@ -1,10 +1,15 @@
-// Runs every benchmark and prints one table. The start-up is measured here, process by process, the real
-// program and its floor alternating; the other figures come from programs that measure inside their own
-// process and hand back their rows.
+// Runs every benchmark and prints one table. The start-up is measured here, process by process, program
+// and floor alternating: under X the unmodified program, watched from outside through the X DAMAGE
+// extension; offscreen, where nothing can watch from outside, a build of main's steps that reports its
+// first paint. The other figures come from programs that measure inside their own process and hand back
+// their rows.
 
 #include "bench/Measure.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -15,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -165,45 +172,137 @@ struct StartUp {
     double peakMB = 0.0;
 };
 
-std::optional<StartUp> MeasureStartUp(const std::string& program, const Environment& environment) {
+// A program that ends after its first paint and prints when that was on the driver's clock.
+std::optional<StartUp> ReportedStartUp(const std::string& program, const std::vector<std::string>& arguments,
+                                       const Environment& environment) {
     const auto start = bench::Clock::now();
-    const Child child = Run(program, environment, "startup");
-    const auto marker = child.output.find("first-paint-ns ");
-    if (child.status != 0 || marker == std::string::npos) {
-        std::fprintf(stderr, "%s failed (status %d), see %s\n", program.c_str(), child.status,
+    int fd = -1;
+    const pid_t pid = Start(program, arguments, environment, fd, "startup");
+    if (pid < 0)
+        return std::nullopt;
+    const std::string output = ReadAll(fd);
+    struct rusage usage {};
+    int status = 0;
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    const auto marker = output.find("first-paint-ns ");
+    if (status != 0 || marker == std::string::npos) {
+        std::fprintf(stderr, "%s failed (status %d), see %s\n", program.c_str(), status,
                      LogPath("startup").c_str());
         return std::nullopt;
     }
-    const long long paintedNs = std::stoll(child.output.substr(marker + 15));
+    const long long paintedNs = std::stoll(output.substr(marker + 15));
     const long long startNs =
         std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
     return StartUp{static_cast<double>(paintedNs - startNs) / 1e6,
-                   static_cast<double>(child.peakKiB) * 1024.0 / 1e6};
+                   static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6};
 }
 
-bool StartUpRows(const std::string& where, const Environment& environment, int runs,
+// The highest resident memory of a running process so far, in kB.
+long PeakKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// Any program, unmodified, on an X screen: from exec to the first drawing into a top-level window of the
+// main window's size, as the X server records it (DAMAGE), and the peak memory at that moment. The program
+// is ended then.
+std::optional<StartUp> WatchedStartUp(const std::string& program, const Environment& environment) {
+    constexpr int Width = 769;
+    constexpr int Height = 566;
+    constexpr double TimeoutMs = 20000;
+    Display* display = XOpenDisplay(environment.at("DISPLAY").c_str());
+    if (display == nullptr)
+        return std::nullopt;
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        XCloseDisplay(display);
+        std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+        return std::nullopt;
+    }
+    // Windows of the program that vanish while being looked at are not an error here.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+
+    const auto start = bench::Clock::now();
+    int outputFd = -1;
+    const pid_t pid = Start(program, {}, environment, outputFd, "startup");
+    if (pid < 0) {
+        XCloseDisplay(display);
+        return std::nullopt;
+    }
+    Window target = 0;
+    std::optional<double> paintedMs;
+    long peakKiB = 0;
+    const auto elapsedMs = [&] { return bench::SecondsSince(start) * 1e3; };
+    while (!paintedMs && elapsedMs() < TimeoutMs) {
+        if (XPending(display) == 0) {
+            pollfd ready{ConnectionNumber(display), POLLIN, 0};
+            poll(&ready, 1, 20);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == CreateNotify) {
+            // Watched from its creation, so that no drawing slips by between mapping and watching.
+            XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+        } else if (event.type == MapNotify && target == 0) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, event.xmap.window, &attributes) != 0 &&
+                attributes.width == Width && attributes.height == Height)
+                target = event.xmap.window;
+        } else if (event.type == damageEvent + XDamageNotify) {
+            const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (target != 0 && damage.drawable == target) {
+                paintedMs = elapsedMs();
+                peakKiB = PeakKiB(pid);
+            }
+        }
+    }
+    kill(pid, SIGTERM);
+    close(outputFd);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    XCloseDisplay(display);
+    if (!paintedMs) {
+        std::fprintf(stderr, "%s drew nothing into a %dx%d window, see %s\n", program.c_str(), Width, Height,
+                     LogPath("startup").c_str());
+        return std::nullopt;
+    }
+    return StartUp{*paintedMs, static_cast<double>(peakKiB) * 1024.0 / 1e6};
+}
+
+using Measure = std::function<std::optional<StartUp>()>;
+
+bool StartUpRows(const std::string& where, const Measure& floor, const Measure& program, int runs,
                  std::vector<bench::Row>& rows) {
     std::vector<double> floorTimes, programTimes, floorPeaks, programPeaks;
     bool ok = true;
-    const auto one = [&](const char* program, std::vector<double>& times, std::vector<double>* peaks) {
-        const auto measured = MeasureStartUp(program, environment);
+    const auto one = [&](const Measure& measure, std::vector<double>* times, std::vector<double>* peaks) {
+        const auto measured = measure();
         if (!measured) {
             ok = false;
-            return 0.0;
+            return;
         }
-        if (peaks != nullptr) {
-            times.push_back(measured->milliseconds);
+        if (times != nullptr) {
+            times->push_back(measured->milliseconds);
             peaks->push_back(measured->peakMB);
         }
-        return measured->milliseconds;
     };
     // A first pair brings the libraries, fonts and artwork into the page cache.
-    std::vector<double> ignored;
-    one(SOLVAREN_STARTUP_FLOOR, ignored, nullptr);
-    one(SOLVAREN_FIRSTPAINT_PROGRAM, ignored, nullptr);
+    one(floor, nullptr, nullptr);
+    one(program, nullptr, nullptr);
     for (int i = 0; i < runs && ok; ++i) {
-        one(SOLVAREN_STARTUP_FLOOR, floorTimes, &floorPeaks);
-        one(SOLVAREN_FIRSTPAINT_PROGRAM, programTimes, &programPeaks);
+        one(floor, &floorTimes, &floorPeaks);
+        one(program, &programTimes, &programPeaks);
     }
     if (!ok)
         return false;
@@ -304,9 +403,12 @@ void PrintTable(const std::vector<bench::Row>& rows) {
 
 int main(int argc, char* argv[]) {
     int startUpRuns = 20;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--startup-runs") == 0)
+    bool startUpOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--startup-runs") == 0 && i + 1 < argc)
             startUpRuns = std::max(10, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--startup-only") == 0)
+            startUpOnly = true;
     }
 
     Environment common = CurrentEnvironment();
@@ -322,7 +424,11 @@ int main(int argc, char* argv[]) {
     std::vector<bench::Row> rows;
     bool ok = true;
     std::fprintf(stderr, "start-up, offscreen ...\n");
-    ok = StartUpRows("offscreen", offscreen, startUpRuns, rows) && ok;
+    ok = StartUpRows(
+             "offscreen",
+             [&] { return ReportedStartUp(SOLVAREN_STARTUP_FLOOR, {"--quit-after-first-paint"}, offscreen); },
+             [&] { return ReportedStartUp(SOLVAREN_STARTUP_OFFSCREEN, {}, offscreen); }, startUpRuns, rows) &&
+         ok;
     {
         VirtualScreen screen;
         if (screen.display().empty()) {
@@ -334,15 +440,20 @@ int main(int argc, char* argv[]) {
             x11["DISPLAY"] = screen.display();
             x11.erase("WAYLAND_DISPLAY");
             std::fprintf(stderr, "start-up, Xvfb on %s ...\n", screen.display().c_str());
-            ok = StartUpRows("Xvfb", x11, startUpRuns, rows) && ok;
+            ok = StartUpRows(
+                     "Xvfb", [&] { return WatchedStartUp(SOLVAREN_STARTUP_FLOOR, x11); },
+                     [&] { return WatchedStartUp(SOLVAREN_PROGRAM, x11); }, startUpRuns, rows) &&
+                 ok;
         }
     }
-    std::fprintf(stderr, "calculation ...\n");
-    ok = InProcessRows(SOLVAREN_CALCULATION_BENCH, "calculation", offscreen, rows) && ok;
-    std::fprintf(stderr, "printing ...\n");
-    ok = InProcessRows(SOLVAREN_PRINTING_BENCH, "printing", offscreen, rows) && ok;
-    std::fprintf(stderr, "growth (1,000 print runs, 10,000 calculations) ...\n");
-    ok = InProcessRows(SOLVAREN_GROWTH_BENCH, "growth", offscreen, rows) && ok;
+    if (!startUpOnly) {
+        std::fprintf(stderr, "calculation ...\n");
+        ok = InProcessRows(SOLVAREN_CALCULATION_BENCH, "calculation", offscreen, rows) && ok;
+        std::fprintf(stderr, "printing ...\n");
+        ok = InProcessRows(SOLVAREN_PRINTING_BENCH, "printing", offscreen, rows) && ok;
+        std::fprintf(stderr, "growth (1,000 print runs, 10,000 calculations) ...\n");
+        ok = InProcessRows(SOLVAREN_GROWTH_BENCH, "growth", offscreen, rows) && ok;
+    }
 
     std::printf("\n");
     PrintTable(rows);

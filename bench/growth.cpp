@@ -2,10 +2,13 @@
 // memory after the first. Ten readings are taken along the way, one after every tenth of the runs.
 
 #include "bench/AnswerYes.h"
-#include "bench/Instances.h"
 #include "bench/Measure.h"
 #include "bench/Spool.h"
+#include "tests/support/WindowSet.h"
 #include "ui/controls/BarChart.h"
+#include "ui/programme.h"
+
+#include <QTest>
 
 #include <cstdio>
 #include <exception>
@@ -39,9 +42,11 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     if (const int status = StartPrintServer(scheduler, "growth"))
         return status;
-    Instances windows(application);
-    if (const int status = windows.status())
-        return status;
+    const WindowSet windows;
+    if (!QTest::qWaitForWindowExposed(programform)) {
+        std::fprintf(stderr, "the main window was not shown\n");
+        return 1;
+    }
 
     try {
         constexpr int PrintRuns = 1000;

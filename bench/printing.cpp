@@ -3,14 +3,18 @@
 
 #include "bench/AnswerYes.h"
 #include "bench/FloorPage.h"
-#include "bench/Instances.h"
 #include "bench/Measure.h"
 #include "bench/Spool.h"
+#include "tests/support/WindowSet.h"
+#include "ui/programme.h"
+#include "ui/shell.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <QTest>
 
 #include <cstdio>
 #include <exception>
@@ -71,9 +75,11 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     if (const int status = StartPrintServer(scheduler, "printing"))
         return status;
-    Instances windows(application);
-    if (const int status = windows.status())
-        return status;
+    const WindowSet windows;
+    if (!QTest::qWaitForWindowExposed(programform)) {
+        std::fprintf(stderr, "the main window was not shown\n");
+        return 1;
+    }
 
     try {
         AnswerYes answer;

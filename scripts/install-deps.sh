@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   fonts-liberation2 fontconfig
   googletest libgtest-dev
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool libx11-dev libxdamage-dev
   cups cups-client cups-filters cups-ipp-utils poppler-utils libcups2-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream

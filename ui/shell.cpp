@@ -1,5 +1,6 @@
 #include "ui/shell.h"
 
+#include "assets/Artwork.h"
 #include "core/failure.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ void InitializeApplication(QApplication& application) {
     Settings() = SystemFormatSettings();
     // No application display name: Qt would append it to every window's title. The title reaches the
     // desktop as the main window's own name (Tprogramform), and as the error box's caption.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/app-icon.svg")));
+    QApplication::setWindowIcon(CompiledWindowIcon());
     // Lets the desktop match the windows to the installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Solvaren"));
     // The main window ends the program when it closes; the reference windows never do.

@@ -1,10 +1,11 @@
 #include "ui/controls/PictureBox.h"
 
+#include "assets/Artwork.h"
+
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -37,15 +38,18 @@ void PictureBox::setPicture(const QString& resource) {
     resource_ = resource;
     dense_.clear();
     size_ = QSize();
-    svg_.reset();
+    svg_ = false;
+    compiled_ = QImage();
     pixels_ = QImage();
     pixelsRatio_ = 0;
     if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        svg_ = std::make_unique<QSvgRenderer>(resource);
-        if (svg_->isValid())
-            size_ = svg_->defaultSize();
-        else
-            svg_.reset();
+        // Through Qt's SVG image format, which loads the SVG support only once a drawing is asked for.
+        size_ = QImageReader(resource).size();
+        svg_ = size_.isValid();
+    } else if (!resource.isEmpty() && !(compiled_ = CompiledArtwork(resource)).isNull()) {
+        // The program's own artwork needs neither reading nor decoding at 1x.
+        size_ = compiled_.size();
+        dense_ = DenseName(resource);
     } else if (!resource.isEmpty()) {
         // Only the header is read here; the pixels wait for the first paint, which a window built at start
         // but opened later may never need.
@@ -84,11 +88,14 @@ void PictureBox::preparePixels(qreal ratio) {
         if (ratio == pixelsRatio_)
             return;
         pixelsRatio_ = ratio;
-        pixels_ = QImage((QSizeF(size_) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        pixels_.setDevicePixelRatio(ratio);
-        pixels_.fill(Qt::transparent);
-        QPainter painter(&pixels_);
-        svg_->render(&painter, QRectF(QPointF(), QSizeF(size_)));
+        // Drawn at the pixels of the screen, on a transparent ground.
+        QImageReader reader(resource_);
+        reader.setScaledSize((QSizeF(size_) * ratio).toSize());
+        pixels_ = reader.read();
+        if (!pixels_.isNull()) {
+            pixels_.convertTo(QImage::Format_ARGB32_Premultiplied);
+            pixels_.setDevicePixelRatio(ratio);
+        }
         return;
     }
     // Any denser screen takes the 2x pixels, scaled down if need be; either file stands in for the other.
@@ -96,9 +103,10 @@ void PictureBox::preparePixels(qreal ratio) {
     if (wanted == pixelsRatio_)
         return;
     pixelsRatio_ = wanted;
-    pixels_ = wanted > 1 ? ReadImage(dense_, 2) : ReadImage(resource_, 1);
+    const auto oneX = [this] { return compiled_.isNull() ? ReadImage(resource_, 1) : compiled_; };
+    pixels_ = wanted > 1 ? ReadImage(dense_, 2) : oneX();
     if (pixels_.isNull())
-        pixels_ = wanted > 1 ? ReadImage(resource_, 1) : ReadImage(dense_, 2);
+        pixels_ = wanted > 1 ? oneX() : ReadImage(dense_, 2);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {

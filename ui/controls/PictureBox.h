@@ -4,16 +4,12 @@
 #include <QString>
 #include <QWidget>
 
-#include <memory>
-
-class QSvgRenderer;
-
 // A picture from the resources, drawn at its own size centred in the box, crisp at the screen's pixel ratio;
 // a missing picture draws nothing. A raster picture "name.png" may come with "name@2x.png" at twice the
-// pixels, taken on dense screens. An SVG is drawn once into pixels for the screen and kept. Made a command,
-// it shows a hand cursor and emits clicked() on a left click, and a screen reader sees it as a push button
-// named by its accessible name. Every other mouse event, right-clicks
-// included, goes on to the parent.
+// pixels, taken on dense screens; the program's artwork has its 1x pixels compiled in (assets/Artwork.h). An
+// SVG is drawn once into pixels for the screen and kept. Made a command, it shows a hand cursor and emits
+// clicked() on a left click, and a screen reader sees it as a push button named by its accessible name.
+// Every other mouse event, right-clicks included, goes on to the parent.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -45,7 +41,8 @@ private:
     QString resource_;
     QString dense_;
     QSize size_;
-    std::unique_ptr<QSvgRenderer> svg_;
+    bool svg_ = false;
+    QImage compiled_; // the program's artwork at 1x, compiled in
     QImage pixels_;
     qreal pixelsRatio_ = 0;
     bool command_ = false;
