@@ -5,8 +5,8 @@
 #include "core/metabolism.h"
 #include "core/patient.h"
 #include "report/Impression.h"
-#include "tests/support/PageText.h"
-#include "tests/support/PrivateScheduler.h"
+#include "testing/PageText.h"
+#include "testing/PrivateScheduler.h"
 
 #include <QDate>
 #include <QDir>

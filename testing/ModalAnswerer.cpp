@@ -1,4 +1,4 @@
-#include "tests/support/ModalAnswerer.h"
+#include "testing/ModalAnswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
