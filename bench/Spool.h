@@ -3,7 +3,7 @@
 // Keeps the private scheduler's queue short between print runs: waits until CUPS has finished every job
 // handed to it, then purges them, so no run waits behind the filters of the ones before.
 
-#include "tests/support/PrivateScheduler.h"
+#include "testing/PrivateScheduler.h"
 
 #include <cstdio>
 

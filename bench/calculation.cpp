@@ -4,7 +4,7 @@
 #include "bench/FloorWindow.h"
 #include "bench/Measure.h"
 #include "core/metabolism.h"
-#include "tests/support/WindowSet.h"
+#include "testing/WindowSet.h"
 #include "ui/controls/BarChart.h"
 #include "ui/programme.h"
 

@@ -5,6 +5,7 @@
 // their rows.
 
 #include "bench/Measure.h"
+#include "testing/XvfbServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -56,11 +57,11 @@ std::string LogPath(const std::string& name) {
     return std::string(SOLVAREN_BENCH_LOG_DIR "/") + name + ".log";
 }
 
-// Starts program (looked up in PATH when it has no slash) with the environment, its standard output (or
-// extraFd) on a pipe whose reading end is returned, its standard error appended to its log; the child dies
-// with the driver.
+// Starts program (looked up in PATH when it has no slash) with the environment, its standard output on a
+// pipe whose reading end is returned, its standard error appended to its log; the child dies with the
+// driver.
 pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
-            const Environment& environment, int& outputFd, const std::string& log, int extraFd = -1) {
+            const Environment& environment, int& outputFd, const std::string& log) {
     const int logFd = open(LogPath(log).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -85,11 +86,7 @@ pid_t Start(const std::string& program, const std::vector<std::string>& argument
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (logFd >= 0)
             dup2(logFd, STDERR_FILENO);
-        const int target = extraFd >= 0 ? extraFd : STDOUT_FILENO;
-        if (pipeFds[1] == target)
-            fcntl(target, F_SETFD, 0);
-        else
-            dup2(pipeFds[1], target);
+        dup2(pipeFds[1], STDOUT_FILENO);
         execvpe(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -133,39 +130,6 @@ Child Run(const std::string& program, const Environment& environment, const std:
     child.peakKiB = usage.ru_maxrss;
     return child;
 }
-
-// A virtual X screen of the driver's own, on a display number the server picks itself.
-class VirtualScreen {
-public:
-    VirtualScreen() {
-        int fd = -1;
-        pid_ = Start("Xvfb", {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
-                     CurrentEnvironment(), fd, "xvfb", 3);
-        if (pid_ < 0)
-            return;
-        std::string number;
-        char c;
-        while (read(fd, &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fd);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~VirtualScreen() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualScreen(const VirtualScreen&) = delete;
-    VirtualScreen& operator=(const VirtualScreen&) = delete;
-
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 struct StartUp {
     double milliseconds = 0.0;
@@ -430,9 +394,9 @@ int main(int argc, char* argv[]) {
              [&] { return ReportedStartUp(SOLVAREN_STARTUP_OFFSCREEN, {}, offscreen); }, startUpRuns, rows) &&
          ok;
     {
-        VirtualScreen screen;
-        if (screen.display().empty()) {
-            std::fprintf(stderr, "Xvfb does not start: start-up under X not measured\n");
+        XvfbServer screen;
+        if (const std::string failure = screen.start(1280, 1024, LogPath("xvfb")); !failure.empty()) {
+            std::fprintf(stderr, "%s: start-up under X not measured\n", failure.c_str());
             ok = false;
         } else {
             Environment x11 = common;

@@ -4,7 +4,7 @@
 #include "bench/AnswerYes.h"
 #include "bench/Measure.h"
 #include "bench/Spool.h"
-#include "tests/support/WindowSet.h"
+#include "testing/WindowSet.h"
 #include "ui/controls/BarChart.h"
 #include "ui/programme.h"
 

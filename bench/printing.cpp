@@ -5,7 +5,7 @@
 #include "bench/FloorPage.h"
 #include "bench/Measure.h"
 #include "bench/Spool.h"
-#include "tests/support/WindowSet.h"
+#include "testing/WindowSet.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 

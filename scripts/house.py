@@ -5,8 +5,9 @@
 
 Prints one line per arrow ("ui -> ui/controls  (12)"). With --svg, draws the folders and arrows as a picture.
 With --check, exits non-zero when an arrow runs against the house's direction: the program's folders only
-include downwards (app -> ui -> report -> ui/controls -> core), and nothing includes bench/ or tests/ except
-the tests and benchmarks themselves, which may share the testing library.
+include downwards (app -> ui -> report -> ui/controls -> core and assets, the bottom two side by side), nothing
+of the program includes testing/, bench/ or tests/, and tests/ and bench/ include nothing of each other: what
+they share is in testing/, which includes neither.
 """
 import argparse
 import math
@@ -15,9 +16,11 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SOURCES = ("app", "ui", "report", "core", "tests", "bench", "fuzz", "tools", "testing")
-# The program's layers, top to bottom.
-LAYERS = ["app", "ui", "report", "ui/controls", "core"]
+SOURCES = ("app", "ui", "report", "core", "assets", "tests", "bench", "fuzz", "tools", "testing")
+# The program's layers, top to bottom, with their depth: the core and the compiled-in artwork share the
+# bottom and include nothing of each other.
+DEPTH = {"app": 0, "ui": 1, "report": 2, "ui/controls": 3, "core": 4, "assets": 4}
+LAYERS = list(DEPTH)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
@@ -42,7 +45,7 @@ def arrows():
             rel = source.relative_to(ROOT).as_posix()
             for target in INCLUDE.findall(source.read_text(encoding="utf-8", errors="replace")):
                 first = target.split("/")[0]
-                if first not in SOURCES and first != "assets":
+                if first not in SOURCES:
                     continue  # generated files and includes relative to the file's own folder
                 edge = (folder_of(rel), folder_of(target))
                 if edge[0] != edge[1]:
@@ -53,7 +56,7 @@ def arrows():
 def against_direction(edge):
     source, target = edge
     if source in LAYERS and target in LAYERS:
-        return LAYERS.index(target) <= LAYERS.index(source)
+        return DEPTH[target] <= DEPTH[source]
     if source in LAYERS:
         return True  # the program never includes tests, benchmarks or tools
     # Tests and benchmarks share only the testing library, never each other's files.
@@ -62,8 +65,8 @@ def against_direction(edge):
 
 def svg(counts, path):
     places = {"app": (260, 30), "ui": (260, 120), "report": (100, 210), "ui/controls": (260, 300),
-              "core": (260, 390), "testing": (560, 210), "tests": (600, 60), "bench": (440, 60),
-              "fuzz": (600, 390), "tools": (60, 60)}
+              "core": (260, 390), "assets": (600, 390), "testing": (520, 210), "tests": (600, 60), "bench": (440, 60),
+              "fuzz": (60, 390), "tools": (60, 60)}
     w, h = 130, 40
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="760" height="460" font-family="sans-serif" '
            'font-size="14"><rect width="100%" height="100%" fill="white"/>']

@@ -1,8 +1,6 @@
-"""The program on a virtual X screen of its own, inside a private D-Bus session with the accessibility bus
+"""The program on a virtual X screen, inside a private D-Bus session with the accessibility bus
 switched on as a screen reader switches it on, read through AT-SPI as Orca reads it."""
 
-import os
-import subprocess
 import time
 import warnings
 
@@ -14,28 +12,6 @@ from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 # The bindings flag the interface getters Orca itself still uses.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
-
-
-def start_virtual_screen(log_path):
-    """Xvfb on a display it picks itself (-displayfd): nobody else's number is ever tried."""
-    read_end, write_end = os.pipe()
-    log = open(log_path, "wb")
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
-    os.close(write_end)
-    answer = b""
-    deadline = time.monotonic() + 15
-    while not answer.endswith(b"\n") and time.monotonic() < deadline:
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        answer += chunk
-    os.close(read_end)
-    if not answer.strip().isdigit():
-        server.kill()
-        raise RuntimeError("Xvfb did not start, see " + log_path)
-    return server, ":" + answer.strip().decode()
 
 
 def switch_accessibility_on():

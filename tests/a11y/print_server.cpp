@@ -3,7 +3,7 @@
 // line on its input until the input ends, when the scheduler stops.
 //   jobs N    waits until N jobs have finished, then prints "jobs <count>" and the output file's path
 
-#include "tests/support/PrivateScheduler.h"
+#include "testing/PrivateScheduler.h"
 
 #include <QCoreApplication>
 

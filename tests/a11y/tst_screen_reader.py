@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""A screen-reader user's session: the program on a virtual X screen, on a private accessibility bus (run
-under dbus-run-session), read and driven through AT-SPI alone, printing on the tests' private print server.
+"""A screen-reader user's session: the program on a virtual X screen (run under testing/xvfb-session.sh), on
+a private accessibility bus (run under dbus-run-session), read and driven through AT-SPI alone, printing on
+the tests' private print server.
 
     tst_screen_reader.py PROGRAM PRINT_SERVER CORE_RESULTS OUTPUT_DIR
 """
@@ -90,7 +91,10 @@ class Session:
                 raise RuntimeError("print server: " + line)
             key, _, value = line.partition("=")
             self.print_env[key] = value
-        self.screen, self.display = at.start_virtual_screen(os.path.join(OUTPUT_DIR, "a11y-xvfb.log"))
+        # The screen is the harness's, the one this run was started on.
+        self.display = os.environ.get("SOLVAREN_XVFB_DISPLAY")
+        if not self.display:
+            raise RuntimeError("no virtual screen: run through testing/xvfb-session.sh")
         os.environ["DISPLAY"] = self.display
         # The bus services started from now on (the accessibility bus, its registry) see this screen.
         subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + self.display], check=True)
@@ -120,8 +124,6 @@ class Session:
         if self.program.poll() is None:
             self.program.kill()
             self.program.wait()
-        self.screen.kill()
-        self.screen.wait()
         self.printer.stdin.close()
         self.printer.wait(30)
         self.printer.stdout.close()

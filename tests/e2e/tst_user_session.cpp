@@ -5,8 +5,9 @@
 #include "core/metabolism.h"
 #include "core/patient.h"
 #include "report/Impression.h"
-#include "tests/support/PageText.h"
-#include "tests/support/PrivateScheduler.h"
+#include "testing/PageText.h"
+#include "testing/PrivateScheduler.h"
+#include "testing/XvfbServer.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,18 +20,13 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRect>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -121,111 +117,6 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     }
     return true;
 }
-
-// A virtual X server of the test's own on a display nobody else uses, local connections only.
-class VirtualScreen {
-public:
-    VirtualScreen() = default;
-    ~VirtualScreen() { stop(); }
-    VirtualScreen(const VirtualScreen&) = delete;
-    VirtualScreen& operator=(const VirtualScreen&) = delete;
-
-    // Started before the test's application exists, which connects to it. Empty when it runs.
-    QString start() {
-        const QString program = FindTool(QStringLiteral("Xvfb"));
-        if (program.isEmpty())
-            return QStringLiteral("Xvfb missing");
-        // A display another run holds makes the server exit at once: another number is tried, above those the
-        // start-up smoke test picks from.
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            const int number = 500 + static_cast<int>(QRandomGenerator::global()->bounded(400));
-            if (launch(program, number))
-                return QString();
-        }
-        return QStringLiteral("Xvfb does not start on any display tried, see ") + OutputPath(LogName);
-    }
-
-    void stop() {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGTERM);
-        if (!reaped(5000)) {
-            kill(pid_, SIGKILL);
-            reaped(5000);
-        }
-        pid_ = -1;
-    }
-
-    QByteArray display() const { return display_; }
-
-private:
-    static inline const QString LogName = QStringLiteral("e2e-xvfb.log");
-
-    bool launch(const QString& program, int number) {
-        int ready[2];
-        if (pipe2(ready, O_CLOEXEC) != 0)
-            return false;
-        const QByteArray path = program.toLocal8Bit();
-        const QByteArray display = ":" + QByteArray::number(number);
-        const QByteArray fd = QByteArray::number(ready[1]);
-        const QByteArray screen =
-            QByteArray::number(ScreenWidth) + "x" + QByteArray::number(ScreenHeight) + "x24";
-        const QByteArray log = OutputPath(LogName).toLocal8Bit();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            fcntl(ready[1], F_SETFD, 0);
-            const int output = open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(output, STDOUT_FILENO);
-            dup2(output, STDERR_FILENO);
-            execl(path.constData(), path.constData(), display.constData(), "-screen", "0", screen.constData(),
-                  "-nolisten", "tcp", "-noreset", "-displayfd", fd.constData(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        if (pid < 0) {
-            close(ready[0]);
-            return false;
-        }
-        pid_ = pid;
-        // The server writes its display number and a line break once it accepts connections, or closes the
-        // pipe on exit. The pipe stays open to the line break: the server dies when its second write fails.
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray answer;
-        while (!answer.endsWith('\n') && clock.elapsed() < 10000) {
-            pollfd wait{ready[0], POLLIN, 0};
-            if (poll(&wait, 1, 100) != 1)
-                continue;
-            char chunk[16];
-            const ssize_t got = read(ready[0], chunk, sizeof chunk);
-            if (got <= 0)
-                break;
-            answer.append(chunk, got);
-        }
-        close(ready[0]);
-        if (answer.trimmed() != display.mid(1)) {
-            stop();
-            return false;
-        }
-        display_ = display;
-        return true;
-    }
-
-    bool reaped(int timeoutMs) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_)
-                return true;
-            usleep(20000);
-        }
-        return false;
-    }
-
-    pid_t pid_ = -1;
-    QByteArray display_;
-};
 
 // What xwininfo tells of a window.
 struct WindowState {
@@ -755,14 +646,15 @@ void TestUserSession::quitsOnlyWhenTheBoxSaysOui() {
 int main(int argc, char* argv[]) {
     // The scheduler's environment first: the application reads it once.
     PrivateScheduler scheduler;
-    VirtualScreen screen;
-    const QString error = screen.start();
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    XvfbServer screen;
+    const std::string error =
+        screen.start(ScreenWidth, ScreenHeight, OutputPath(QStringLiteral("e2e-xvfb.log")).toStdString());
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     // The test's own connection to the screen takes the screenshots.
-    qputenv("DISPLAY", screen.display());
+    qputenv("DISPLAY", QByteArray::fromStdString(screen.display()));
     qputenv("QT_QPA_PLATFORM", "xcb");
     // A runtime folder of the session's own, for the program too.
     QTemporaryDir runtime;

@@ -18,13 +18,15 @@ id=org.example.Solvaren
 for tool in dpkg-deb dpkg-query dpkg-shlibdeps file lintian gzip fc-match Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "$tool missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
+# The unpacked program's screen: the script runs itself again on a virtual screen of its own.
+[ -n "${SOLVAREN_XVFB_DISPLAY:-}" ] || exec bash "$(dirname "$0")/../../testing/xvfb-session.sh" bash "$0" \
+  "$cpack" "$build" "$config" "$qtpaths" "${plugins[@]}"
+display=$SOLVAREN_XVFB_DISPLAY
 
 work=$(mktemp -d)
-xvfb=
 app=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -108,14 +110,7 @@ grep -E '^[EWI]: ' "$work/lintian.log" || true
 grep -E '^E: ' "$work/lintian.log" >/dev/null && fail "lintian reports errors"
 grep -E '^W: ' "$work/lintian.log" | grep -v ' initial-upload-closes-no-bugs ' && fail "lintian reports warnings"
 
-# The unpacked program on a screen of its own. Xvfb writes its display number once it takes clients.
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec {display_fd}>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-display=:$(head -n 1 "$work/display")
+# The unpacked program on the virtual screen.
 mkdir -m 700 "$work/runtime"
 
 env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_SESSION_TYPE=wayland \

@@ -7,24 +7,16 @@
 #   platform_choice.sh PROGRAM
 set -euo pipefail
 program=$1
-command -v Xvfb >/dev/null || { echo "Xvfb missing"; exit 1; }
+# The working X server of the last case: the script runs itself again on a virtual screen of its own.
+[ -n "${SOLVAREN_XVFB_DISPLAY:-}" ] || exec bash "$(dirname "$0")/../../testing/xvfb-session.sh" bash "$0" "$@"
+x_display=$SOLVAREN_XVFB_DISPLAY
 
 work=$(mktemp -d)
-xvfb=
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 mkdir -m 700 "$work/runtime"
-
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec {display_fd}>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-x_display=:$(head -n 1 "$work/display")
 
 failures=0
 # case_without_window NAME [VARIABLE=VALUE...]: the program started with only these display variables set.

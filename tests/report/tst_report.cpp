@@ -1,6 +1,6 @@
 #include "report/Impression.h"
-#include "tests/support/PageText.h"
-#include "tests/support/WindowSet.h"
+#include "testing/PageText.h"
+#include "testing/WindowSet.h"
 #include "ui/controls/BarChart.h"
 #include "ui/shell.h"
 

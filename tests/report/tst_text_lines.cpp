@@ -1,5 +1,5 @@
 #include "report/Impression.h"
-#include "tests/support/WindowSet.h"
+#include "testing/WindowSet.h"
 
 #include <QFont>
 #include <QFontMetrics>

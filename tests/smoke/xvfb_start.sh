@@ -5,9 +5,7 @@ set -euo pipefail
 program=$1
 out=${2:-.}
 # Runs itself again on a virtual X screen of its own, through the shared harness.
-if [ -z "${SOLVAREN_XVFB_SESSION:-}" ]; then
-  SOLVAREN_XVFB_SESSION=1 exec bash "$(dirname "$0")/../support/xvfb-session.sh" bash "$0" "$@"
-fi
+[ -n "${SOLVAREN_XVFB_DISPLAY:-}" ] || exec bash "$(dirname "$0")/../../testing/xvfb-session.sh" bash "$0" "$@"
 
 app=
 cleanup() {

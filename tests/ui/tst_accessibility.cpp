@@ -1,8 +1,8 @@
 // What a screen reader is given by the windows' accessible interfaces, read through Qt's accessibility
 // API as the AT-SPI bridge reads it.
 
-#include "tests/support/ModalAnswerer.h"
-#include "tests/support/WindowSet.h"
+#include "testing/ModalAnswerer.h"
+#include "testing/WindowSet.h"
 #include "ui/Propos.h"
 #include "ui/controls/BarChart.h"
 #include "ui/controls/FlatEdit.h"

@@ -1,4 +1,4 @@
-#include "tests/support/WindowSet.h"
+#include "testing/WindowSet.h"
 #include "ui/controls/BarChart.h"
 
 #include <QContextMenuEvent>

@@ -1,5 +1,5 @@
-#include "tests/support/ControlHost.h"
-#include "tests/support/WindowSet.h"
+#include "testing/ControlHost.h"
+#include "testing/WindowSet.h"
 #include "ui/controls/FlatComboBox.h"
 
 #include <QAbstractItemView>

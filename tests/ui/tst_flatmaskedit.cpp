@@ -1,6 +1,6 @@
-#include "tests/support/ControlHost.h"
-#include "tests/support/ModalAnswerer.h"
-#include "tests/support/WindowSet.h"
+#include "testing/ControlHost.h"
+#include "testing/ModalAnswerer.h"
+#include "testing/WindowSet.h"
 #include "ui/controls/FlatEdit.h"
 #include "ui/controls/FlatMaskEdit.h"
 

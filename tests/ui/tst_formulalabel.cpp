@@ -1,4 +1,4 @@
-#include "tests/support/WindowSet.h"
+#include "testing/WindowSet.h"
 #include "ui/controls/FormulaLabel.h"
 #include "ui/controls/ScreenFont.h"
 #include "ui/formules.h"

@@ -1,5 +1,5 @@
-#include "tests/support/ModalAnswerer.h"
-#include "tests/support/WindowSet.h"
+#include "testing/ModalAnswerer.h"
+#include "testing/WindowSet.h"
 #include "ui/controls/FormulaLabel.h"
 #include "ui/controls/HeaderBand.h"
 #include "ui/controls/PictureBox.h"

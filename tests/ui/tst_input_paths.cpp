@@ -1,7 +1,7 @@
 // The main window driven as a user drives it: clicks, right-clicks and wheel turns go through the window
 // as the desktop delivers them, so each control's own handling of them (or its lack of it) counts.
-#include "tests/support/ModalAnswerer.h"
-#include "tests/support/WindowSet.h"
+#include "testing/ModalAnswerer.h"
+#include "testing/WindowSet.h"
 #include "ui/controls/BarChart.h"
 #include "ui/controls/FlatComboBox.h"
 #include "ui/controls/FlatEdit.h"

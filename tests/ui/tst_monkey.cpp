@@ -7,8 +7,9 @@
 #include "core/metabolism.h"
 #include "core/patient.h"
 #include "report/Impression.h"
-#include "tests/support/PrivateScheduler.h"
-#include "tests/support/WindowSet.h"
+#include "testing/ModalAnswerer.h"
+#include "testing/PrivateScheduler.h"
+#include "testing/WindowSet.h"
 #include "ui/Propos.h"
 #include "ui/controls/BarChart.h"
 #include "ui/controls/FlatComboBox.h"
@@ -45,6 +46,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -235,14 +237,9 @@ private slots:
     void randomUserActions();
 
 private:
-    struct SeenBox {
+    // A box as the answerer saw and answered it, and the step that showed it.
+    struct SeenBox : ModalAnswerer::Seen {
         int step = 0;
-        QString title;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QStringList buttons;
-        QString answer;  // how it was answered
-        QString clicked; // the button that ended it
     };
 
     QString failure(const QString& problem) const;
@@ -268,10 +265,13 @@ private:
     QStringList modelResultTexts() const;
     void newPatientStarted();
 
-    // Answers the boxes and closes the reference windows while their loops run.
-    void pollModal();
-    void answerBox(QMessageBox* box);
-    void handleReferenceWindow(QDialog* window);
+    // The step's watchdog, also inside modal loops.
+    void watchStep();
+    // The answer of a box, picked at random once the box is checked; what follows from it once answered.
+    QString chooseAnswer(QMessageBox& box, const ModalAnswerer::Seen& seen);
+    void boxAnswered(const ModalAnswerer::Seen& seen);
+    // Closes the reference windows while their loops run.
+    bool handleReferenceWindow(QWidget& window);
     // Acts on the main window while a print run lets it handle input.
     void actDuringPrint();
 
@@ -308,7 +308,8 @@ private:
     QStringList problems_;
     QElapsedTimer stepClock_;
     qint64 waited_ = 0; // the step's own waits, a held button
-    QTimer modalTimer_;
+    QTimer watchdogTimer_;
+    std::unique_ptr<ModalAnswerer> answerer_;
     QTimer printTimer_;
 
     Model model_;
@@ -552,48 +553,14 @@ void TestMonkey::newPatientStarted() {
         problem(QStringLiteral("Nouveau left the entries [%1]").arg(entries.join(QStringLiteral(" | "))));
 }
 
-void TestMonkey::pollModal() {
+void TestMonkey::watchStep() {
     if (stepClock_.isValid() && stepClock_.elapsed() > 90000)
         qFatal("%s", qPrintable(failure(QStringLiteral("the step has not ended after 90 s"))));
     if (programform && !programform->isVisible())
         problem(QStringLiteral("the main window is hidden while a modal loop runs"));
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-        return;
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        answerBox(box);
-        return;
-    }
-    if (modal == FormuleForm || modal == ProposForm) {
-        handleReferenceWindow(static_cast<QDialog*>(modal));
-        return;
-    }
-    problem(QStringLiteral("an unknown modal window %1 \"%2\"")
-                .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle()));
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-        dialog->reject();
-    else
-        modal->close();
 }
 
-void TestMonkey::answerBox(QMessageBox* box) {
-    const int tries = box->property("monkeyTries").toInt();
-    box->setProperty("monkeyTries", tries + 1);
-    if (tries > 0) {
-        if (tries > 3) {
-            problem(QStringLiteral("the box \"%1\" stays open after its answer").arg(box->text()));
-            box->reject();
-        }
-        return;
-    }
-    SeenBox seen;
-    seen.step = step_;
-    seen.title = box->windowTitle();
-    seen.text = box->text();
-    seen.icon = box->icon();
-    for (QAbstractButton* button : box->buttons())
-        seen.buttons.append(button->text());
-
+QString TestMonkey::chooseAnswer(QMessageBox& box, const ModalAnswerer::Seen& seen) {
     const bool question = seen.text == QuitQuestion || seen.text == PrintQuestion;
     if (question) {
         if (seen.title != QStringLiteral("Confirmation") || seen.icon != QMessageBox::Question ||
@@ -608,29 +575,20 @@ void TestMonkey::answerBox(QMessageBox* box) {
     if (seen.text == PrintQuestion && programform->isPrinting())
         problem(QStringLiteral("a second print run asks to be confirmed during the first"));
 
-    const QList<QAbstractButton*> buttons = box->buttons();
     switch (answers_.below(5)) {
     case 0:
-    case 1: {
-        QAbstractButton* button = answers_.pick(buttons);
-        seen.answer = QStringLiteral("click ") + button->text();
-        button->click();
-        break;
-    }
+    case 1:
+        return answers_.pick(box.buttons())->text();
     case 2:
-        seen.answer = QStringLiteral("Escape");
-        QTest::keyClick(box, Qt::Key_Escape);
-        break;
+        return QStringLiteral("Escape");
     case 3:
-        seen.answer = QStringLiteral("Enter");
-        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-        break;
+        return QStringLiteral("Enter");
     default:
-        seen.answer = QStringLiteral("window closed");
-        box->close();
-        break;
+        return QStringLiteral("Close");
     }
-    seen.clicked = box->clickedButton() ? box->clickedButton()->text() : QString();
+}
+
+void TestMonkey::boxAnswered(const ModalAnswerer::Seen& seen) {
     const bool yes = seen.clicked == QStringLiteral("&Oui");
     if (seen.text == QuitQuestion) {
         ++quitBoxes_;
@@ -646,10 +604,16 @@ void TestMonkey::answerBox(QMessageBox* box) {
     }
     log(QStringLiteral("box \"%1\" answered: %2 (%3)")
             .arg(seen.text.trimmed().left(60), seen.answer, seen.clicked));
-    boxes_.append(seen);
+    SeenBox box;
+    static_cast<ModalAnswerer::Seen&>(box) = seen;
+    box.step = step_;
+    boxes_.append(box);
 }
 
-void TestMonkey::handleReferenceWindow(QDialog* window) {
+bool TestMonkey::handleReferenceWindow(QWidget& modal) {
+    if (&modal != FormuleForm && &modal != ProposForm)
+        return false;
+    auto* window = static_cast<QDialog*>(&modal);
     const int which = window == FormuleForm ? 0 : 1;
     const QString name = QLatin1String(window->metaObject()->className());
     if (referenceWindow_ != window) {
@@ -657,7 +621,7 @@ void TestMonkey::handleReferenceWindow(QDialog* window) {
         ++referenceOpenings_[which];
         referenceJunk_ = sideDice_.below(4);
         referenceRightClicks_ = 0;
-        return;
+        return true;
     }
     if (referenceJunk_ > 0) {
         --referenceJunk_;
@@ -691,7 +655,7 @@ void TestMonkey::handleReferenceWindow(QDialog* window) {
         }
         if (!window->isVisible())
             problem(QStringLiteral("%1 closed without a right-click").arg(name));
-        return;
+        return true;
     }
     // The right-click that closes it, anywhere in it; after two that did nothing, one on the window itself.
     const QPoint pos(sideDice_.below(window->width()), sideDice_.below(window->height()));
@@ -710,6 +674,7 @@ void TestMonkey::handleReferenceWindow(QDialog* window) {
     ++referenceRightClicks_;
     if (!window->isVisible())
         referenceWindow_ = nullptr;
+    return true;
 }
 
 void TestMonkey::actDuringPrint() {
@@ -1313,9 +1278,17 @@ void TestMonkey::randomUserActions() {
     connect(programform->Image7, &PictureBox::clicked, this, [&aboutClicks] { ++aboutClicks; });
     connect(programform->Image8, &PictureBox::clicked, this, [&quitClicks] { ++quitClicks; });
 
-    modalTimer_.setInterval(1);
-    connect(&modalTimer_, &QTimer::timeout, this, &TestMonkey::pollModal);
-    modalTimer_.start();
+    watchdogTimer_.setInterval(1);
+    connect(&watchdogTimer_, &QTimer::timeout, this, &TestMonkey::watchStep);
+    watchdogTimer_.start();
+    // Every box is answered at random and checked; the reference windows are closed the way a person does.
+    answerer_ = std::make_unique<ModalAnswerer>(std::chrono::milliseconds(1));
+    answerer_->answerWith(
+        [this](QMessageBox& box, const ModalAnswerer::Seen& seen) { return chooseAnswer(box, seen); });
+    answerer_->handleOtherModals([this](QWidget& window) { return handleReferenceWindow(window); });
+    connect(answerer_.get(), &ModalAnswerer::answered, this, &TestMonkey::boxAnswered);
+    connect(answerer_.get(), &ModalAnswerer::problemFound, this,
+            [this](const QString& text) { problem(text); });
     printTimer_.setInterval(2);
     connect(&printTimer_, &QTimer::timeout, this, &TestMonkey::actDuringPrint);
     printTimer_.start();
@@ -1371,7 +1344,8 @@ void TestMonkey::randomUserActions() {
         }
     }
     stepClock_.invalidate();
-    modalTimer_.stop();
+    watchdogTimer_.stop();
+    answerer_.reset();
     printTimer_.stop();
 
     qInfo("%d steps in %.1f s, the slowest %lld ms besides its own waits (%s)", steps_,

@@ -1,6 +1,6 @@
 #include "core/conversions.h"
-#include "tests/support/ModalAnswerer.h"
-#include "tests/support/WindowSet.h"
+#include "testing/ModalAnswerer.h"
+#include "testing/WindowSet.h"
 #include "ui/Propos.h"
 #include "ui/controls/BarChart.h"
 #include "ui/controls/FlatComboBox.h"

@@ -1,4 +1,4 @@
-#include "tests/support/WindowSet.h"
+#include "testing/WindowSet.h"
 #include "ui/programme.h"
 
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "tests/support/ModalAnswerer.h"
-#include "tests/support/WindowSet.h"
+#include "testing/ModalAnswerer.h"
+#include "testing/WindowSet.h"
 #include "ui/Propos.h"
 #include "ui/controls/LinkLabel.h"
 #include "ui/controls/PictureBox.h"

@@ -1,4 +1,4 @@
-#include "tests/support/WindowSet.h"
+#include "testing/WindowSet.h"
 #include "ui/Propos.h"
 #include "ui/controls/PictureBox.h"
 #include "ui/controls/TextFader.h"

@@ -1,6 +1,6 @@
 // What an X11 desktop reads of each window (taskbar, window list, alt-tab): the names xprop reports. Runs
-// on a virtual X screen of its own (tests/support/xvfb-session.sh), with Qt's xcb platform.
-#include "tests/support/WindowSet.h"
+// on a virtual X screen of its own (testing/xvfb-session.sh), with Qt's xcb platform.
+#include "testing/WindowSet.h"
 #include "ui/Propos.h"
 #include "ui/controls/FlatMaskEdit.h"
 #include "ui/formules.h"
@@ -111,7 +111,7 @@ class TestWindowNames : public QObject {
 private slots:
     void initTestCase() {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server (run through tests/support/xvfb-session.sh)");
+            QSKIP("needs an X server (run through testing/xvfb-session.sh)");
         InitializeTestApplication();
         QApplication::setStyle(new IconButtonsStyle);
     }

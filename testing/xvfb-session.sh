@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X screen of its own: Xvfb picks a free display itself and tells it through
-# -displayfd, so two runs never share a server. DISPLAY is set for the command; the server ends with it.
+# -displayfd, so two runs never share a server. DISPLAY and SOLVAREN_XVFB_DISPLAY are set for the command;
+# the server ends with it. A script that needs a screen runs itself again through this one:
+#   [ -n "${SOLVAREN_XVFB_DISPLAY:-}" ] || exec bash .../testing/xvfb-session.sh bash "$0" "$@"
 # Usage: xvfb-session.sh [-s WIDTHxHEIGHT] COMMAND [ARGUMENTS...]
 set -euo pipefail
 size=1280x1024
@@ -29,7 +31,7 @@ if ! read -r -t 20 number <"$work/display" || [ -z "$number" ]; then
   cat "$work/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=:$number
+export DISPLAY=:$number SOLVAREN_XVFB_DISPLAY=:$number
 
 status=0
 "$@" || status=$?

@@ -2,7 +2,7 @@
 
 // A CUPS scheduler of the tests' own, for printing for real without touching the machine's printers.
 
-#include "tests/support/PageText.h"
+#include "testing/PageText.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,0 +1,197 @@
+// The helper every window test answers its boxes with: a fault here lets a test pass on a box it never
+// looked at, or hang on one nobody closes.
+
+#include "testing/ModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A yes/no question as the program asks it, shown in its own modal loop.
+int AskQuestion(QMessageBox* box = nullptr) {
+    QMessageBox own(QMessageBox::Question, QStringLiteral("Confirmation"), QStringLiteral("Vraiment ?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QMessageBox& shown = box ? *box : own;
+    shown.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
+    shown.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
+    shown.setDefaultButton(QMessageBox::Yes);
+    shown.setEscapeButton(QMessageBox::No);
+    return shown.exec();
+}
+
+// A box whose buttons do nothing, as a broken box would; only being rejected closes it.
+class StubbornBox : public QMessageBox {
+public:
+    StubbornBox()
+        : QMessageBox(QMessageBox::Question, QStringLiteral("Confirmation"), QStringLiteral("Encore ?"),
+                      QMessageBox::Yes | QMessageBox::No) {
+        if (auto* buttons = findChild<QDialogButtonBox*>())
+            disconnect(buttons, nullptr, this, nullptr);
+    }
+};
+
+} // namespace
+
+class TestModalAnswerer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answers_data();
+    void answers();
+    void expectedAnswersComeBeforeTheChooser();
+    void unexpectedBoxIsRecordedAndClosed();
+    void boxThatStaysOpenIsReported();
+    void otherModalWindows();
+};
+
+void TestModalAnswerer::answers_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("chosen"); // by the chooser at run time rather than expected beforehand
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("button") << QStringLiteral("&Non") << false << QStringLiteral("&Non")
+                            << int(QMessageBox::No);
+    QTest::newRow("Escape") << QStringLiteral("Escape") << false << QStringLiteral("&Non")
+                            << int(QMessageBox::No);
+    QTest::newRow("Enter") << QStringLiteral("Enter") << false << QStringLiteral("&Oui")
+                           << int(QMessageBox::Yes);
+    QTest::newRow("Close") << QStringLiteral("Close") << false << QStringLiteral("&Non")
+                           << int(QMessageBox::No);
+    QTest::newRow("chosen button") << QStringLiteral("&Oui") << true << QStringLiteral("&Oui")
+                                   << int(QMessageBox::Yes);
+    QTest::newRow("chosen Escape") << QStringLiteral("Escape") << true << QStringLiteral("&Non")
+                                   << int(QMessageBox::No);
+}
+
+void TestModalAnswerer::answers() {
+    QFETCH(QString, answer);
+    QFETCH(bool, chosen);
+    QFETCH(QString, clicked);
+    QFETCH(int, result);
+
+    ModalAnswerer answerer;
+    QList<ModalAnswerer::Seen> offered;
+    if (chosen) {
+        answerer.answerWith([&](QMessageBox&, const ModalAnswerer::Seen& seen) {
+            offered.append(seen);
+            return answer;
+        });
+    } else {
+        answerer.expect(answer);
+    }
+    QList<ModalAnswerer::Seen> reported;
+    connect(&answerer, &ModalAnswerer::answered, this,
+            [&reported](const ModalAnswerer::Seen& seen) { reported.append(seen); });
+
+    QCOMPARE(AskQuestion(), result);
+    QCOMPARE(answerer.seen().size(), 1);
+    const ModalAnswerer::Seen& seen = answerer.seen().first();
+    QCOMPARE(seen.title, QStringLiteral("Confirmation"));
+    QCOMPARE(seen.text, QStringLiteral("Vraiment ?"));
+    QCOMPARE(seen.icon, QMessageBox::Question);
+    QCOMPARE(seen.buttons, (QStringList{QStringLiteral("&Oui"), QStringLiteral("&Non")}));
+    QCOMPARE(seen.defaultButton, QStringLiteral("&Oui"));
+    QCOMPARE(seen.escapeButton, QStringLiteral("&Non"));
+    QCOMPARE(seen.answer, answer);
+    QCOMPARE(seen.clicked, clicked);
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.first().clicked, clicked);
+    // The chooser sees the box before it is answered.
+    QCOMPARE(offered.size(), chosen ? 1 : 0);
+    if (chosen)
+        QVERIFY(offered.first().clicked.isEmpty());
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY(answerer.problems().isEmpty());
+}
+
+void TestModalAnswerer::expectedAnswersComeBeforeTheChooser() {
+    ModalAnswerer answerer;
+    int chosen = 0;
+    answerer.answerWith([&chosen](QMessageBox&, const ModalAnswerer::Seen&) {
+        ++chosen;
+        return QStringLiteral("&Oui");
+    });
+    answerer.expect(QStringLiteral("&Non"));
+    QCOMPARE(AskQuestion(), int(QMessageBox::No));
+    QCOMPARE(chosen, 0);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(AskQuestion(), int(QMessageBox::Yes));
+    QCOMPARE(chosen, 1);
+}
+
+void TestModalAnswerer::unexpectedBoxIsRecordedAndClosed() {
+    ModalAnswerer answerer;
+    QVERIFY(AskQuestion() != int(QMessageBox::Yes)); // closed, not answered
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(answerer.unexpected().size(), 1);
+    QCOMPARE(answerer.unexpected().first().text, QStringLiteral("Vraiment ?"));
+
+    // An answer that names no button of the box is no answer.
+    answerer.clear();
+    answerer.expect(QStringLiteral("&Peut-être"));
+    QVERIFY(AskQuestion() != int(QMessageBox::Yes));
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(answerer.unexpected().size(), 1);
+}
+
+void TestModalAnswerer::boxThatStaysOpenIsReported() {
+    ModalAnswerer answerer;
+    answerer.expect(QStringLiteral("&Oui"));
+    QStringList reported;
+    connect(&answerer, &ModalAnswerer::problemFound, this,
+            [&reported](const QString& problem) { reported.append(problem); });
+    StubbornBox box;
+    // Answered once, never answered again: it is reported and closed instead.
+    AskQuestion(&box);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(answerer.seen().first().clicked.isEmpty());
+    QCOMPARE(answerer.unexpected().size(), 1);
+    QCOMPARE(answerer.problems(),
+             QStringList{QStringLiteral("the box \"Encore ?\" stays open after its answer")});
+    QCOMPARE(reported, answerer.problems());
+}
+
+void TestModalAnswerer::otherModalWindows() {
+    ModalAnswerer answerer;
+    // Without a handler a modal window that is no box is the test's own: left alone.
+    {
+        QDialog window;
+        const ModalRun run = RunModal(window, [] { QTest::qWait(100); });
+        QCOMPARE(run.result, LeftOpen);
+        QVERIFY(answerer.problems().isEmpty());
+    }
+    // With one, the windows it takes are its own; any other is reported and closed.
+    QDialog known;
+    QList<QWidget*> handled;
+    answerer.handleOtherModals([&](QWidget& window) {
+        if (&window != &known)
+            return false;
+        handled.append(&window);
+        known.accept();
+        return true;
+    });
+    QCOMPARE(known.exec(), int(QDialog::Accepted));
+    QCOMPARE(handled, QList<QWidget*>{&known});
+    QVERIFY(answerer.problems().isEmpty());
+
+    QDialog unknown;
+    unknown.setWindowTitle(QStringLiteral("Inconnue"));
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &unknown, [&unknown] { unknown.done(LeftOpen); });
+    watchdog.start(10000);
+    QCOMPARE(unknown.exec(), int(QDialog::Rejected));
+    QCOMPARE(answerer.problems(),
+             QStringList{QStringLiteral("an unknown modal window QDialog \"Inconnue\"")});
+}
+
+QTEST_MAIN(TestModalAnswerer)
+#include "tst_modalanswerer.moc"
