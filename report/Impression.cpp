@@ -1,6 +1,8 @@
 #include "report/Impression.h"
 
 #include "core/failure.h"
+#include "ui/controls/Palette.h"
+#include "ui/controls/ScreenFont.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -12,7 +14,6 @@
 #include <QPrinterInfo>
 
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -98,12 +99,6 @@ using report::MillimetresPerPixel;
 using report::ToLayoutPixels;
 using Kind = ReportElement::Kind;
 using Style = ReportElement::TextStyle;
-
-// Colours as the template stores them: red in the low byte, then green, then blue.
-QColor ColorFromNumber(std::uint32_t number) {
-    return QColor(static_cast<int>(number & 0xFFu), static_cast<int>((number >> 8) & 0xFFu),
-                  static_cast<int>((number >> 16) & 0xFFu));
-}
 
 constexpr Style StaticText{12, false, Qt::AlignLeft};
 constexpr Style Heading{12, true, Qt::AlignLeft};
@@ -201,10 +196,7 @@ ReportElement::ReportElement(Kind kind, QString name, const QRectF& box, QString
       picture_(std::move(picture)) {}
 
 QFont ReportElement::font() const {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(style_.pointSize * 96 / 72);
-    font.setBold(style_.bold);
-    return font;
+    return resolvedFont(QStringLiteral("Arial"), style_.pointSize * 96 / 72, style_.bold);
 }
 
 ReportChartArea::ReportChartArea(QString name, const QRectF& box, QString chartName)
@@ -218,9 +210,9 @@ TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
         return add(
             std::make_unique<ReportElement>(Kind::Text, QString::fromLatin1(name), box, caption, style));
     };
-    const auto strip = [this](const char* name, const QRectF& box, std::uint32_t color) {
+    const auto strip = [this](const char* name, const QRectF& box, const QColor& color) {
         add(std::make_unique<ReportElement>(Kind::FilledRectangle, QString::fromLatin1(name), box, QString(),
-                                            Style{}, ColorFromNumber(color)));
+                                            Style{}, color));
     };
     const auto chartArea = [this](const char* name, const QRectF& box, const char* chartName) {
         return static_cast<ReportChartArea*>(add(std::make_unique<ReportChartArea>(
@@ -256,8 +248,8 @@ TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
     add(std::make_unique<ReportElement>(Kind::Picture, QStringLiteral("QRImage2"),
                                         QRectF(40.22, 4.23, 123.03, 23.55), QString(), Style{}, Qt::black,
                                         QStringLiteral(":/art/report-logo.jpg")));
-    strip("QRLabel20", {0.26, 0.00, 13.23, 40.48}, 5755391);
-    strip("QRLabel24", {0.26, 42.33, 13.23, 235.21}, 3755341);
+    strip("QRLabel20", {0.26, 0.00, 13.23, 40.48}, palette::Amber);
+    strip("QRLabel24", {0.26, 42.33, 13.23, 235.21}, palette::WindowColor);
     text("QRLabel25", {35.98, 195.26, 53.18, 5.29}, QStringLiteral("Métabolisme de base"), Heading);
     text("QRLabel32", {35.98, 232.57, 72.23, 5.03}, QStringLiteral("Formule de HARRIS et BENEDICT"),
          StaticText);

@@ -1,7 +1,9 @@
 #include "ui/Propos.h"
 
 #include "ui/controls/HeaderBand.h"
+#include "ui/controls/LabelRow.h"
 #include "ui/controls/LinkLabel.h"
+#include "ui/controls/Palette.h"
 #include "ui/controls/PictureBox.h"
 #include "ui/controls/ScreenFont.h"
 #include "ui/controls/TextFader.h"
@@ -12,10 +14,6 @@
 TProposForm* ProposForm = nullptr;
 
 namespace {
-
-const QColor WindowColour(140, 132, 104);
-const QColor Amber(255, 209, 87);
-const QColor PaleYellow(255, 248, 179);
 
 const QString Profession = QStringLiteral("Médecin nutritionniste");
 // Each fits the fading line's 349 pixels on one line.
@@ -36,21 +34,10 @@ const QString WebCaption = QStringLiteral("www.veldrane.example.org");
 // The same address as in the main window's footer.
 const QString MailAddress = QStringLiteral("veldrane@example.org");
 
-struct LabelRow {
-    QLabel* TProposForm::*field;
-    const char* name;
-    QRect box;
-    QString text;
-    QFont font;
-    QColor colour;
-    Qt::Alignment alignment;
-    bool sizedToText;
-};
-
 } // namespace
 
 TProposForm::TProposForm(QWidget* parent)
-    : ReferenceWindow(QStringLiteral(" A propos"), QSize(401, 236), WindowColour, parent) {
+    : ReferenceWindow(QStringLiteral(" A propos"), QSize(401, 236), palette::ReferenceWindowColor, parent) {
     // Creation order is stacking order: the disc lies beneath the texts and the fading line.
     createHeader();
     createDisc();
@@ -65,7 +52,7 @@ void TProposForm::createHeader() {
     GradPan1->setObjectName(QStringLiteral("GradPan1"));
     GradPan1->setGeometry(-6, 0, 414, 64);
     GradPan1->setEffect(HeaderBand::Effect::VerticalIn);
-    GradPan1->setColors(Amber, Amber);
+    GradPan1->setColors(palette::Amber, palette::Amber);
 
     Image1 = new PictureBox(QStringLiteral(":/art/logo-306x45.png"), GradPan1);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -79,37 +66,16 @@ void TProposForm::createDisc() {
 }
 
 void TProposForm::createCredits() {
-    const QColor white(Qt::white);
-    const QFont bold = Arial(16, true);
-    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
-    // clang-format off
-    const LabelRow rows[] = {
-        {&TProposForm::Label6, "Label6", {55, 72, 289, 22}, QStringLiteral("Logiciel développé par le"),
-         bold, white, centred, false},
-        {&TProposForm::Label5, "Label5", {56, 100, 289, 22}, QStringLiteral("Docteur VELDRANE"),
-         Arial(21), PaleYellow, centred, false},
-        {&TProposForm::Label2, "Label2", {56, 124, 289, 22}, Profession, Arial(16), white, centred, false},
-        {&TProposForm::Label4, "Label4", {60, 184, 77, 19}, QStringLiteral("Site Web :"),
-         bold, white, left, true},
-        {&TProposForm::Label1, "Label1", {74, 204, 56, 19}, QStringLiteral("E mail :"),
-         bold, white, left, true},
-    };
-    // clang-format on
-    for (const LabelRow& row : rows) {
-        auto* label = new QLabel(row.text, this);
-        label->setObjectName(QLatin1String(row.name));
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(row.font);
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, row.colour);
-        label->setPalette(colours);
-        label->setAlignment(row.alignment);
-        label->setGeometry(row.box);
-        if (row.sizedToText)
-            label->adjustSize();
-        this->*row.field = label;
-    }
+    constexpr LabelFace Bold{16, true, QColorConstants::White};
+    constexpr Qt::Alignment Centred = Qt::AlignHCenter | Qt::AlignTop;
+    constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignTop;
+    Label6 = makeLabel({"Label6", {55, 72, 289, 22}, u"Logiciel développé par le", Bold, Centred}, this);
+    Label5 = makeLabel(
+        {"Label5", {56, 100, 289, 22}, u"Docteur VELDRANE", {21, false, palette::PaleYellow}, Centred}, this);
+    Label2 = makeLabel(
+        {"Label2", {56, 124, 289, 22}, Profession, {16, false, QColorConstants::White}, Centred}, this);
+    Label4 = makeLabel({"Label4", {60, 184, 77, 19}, u"Site Web :", Bold, Left, LabelFit::Text}, this);
+    Label1 = makeLabel({"Label1", {74, 204, 56, 19}, u"E mail :", Bold, Left, LabelFit::Text}, this);
 }
 
 void TProposForm::createFadingLine() {
@@ -147,7 +113,7 @@ void TProposForm::createLinks() {
         label->setObjectName(QLatin1String(name));
         label->setGeometry(box);
         label->setNormalLook({caption, Arial(16), Qt::white, alignment});
-        label->setHoverLook({caption, Arial(16, false, true), Amber, alignment});
+        label->setHoverLook({caption, Arial(16, false, true), palette::Amber, alignment});
         label->setUrl(url);
         return label;
     };

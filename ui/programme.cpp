@@ -9,7 +9,9 @@
 #include "ui/controls/FlatEdit.h"
 #include "ui/controls/FlatMaskEdit.h"
 #include "ui/controls/HeaderBand.h"
+#include "ui/controls/LabelRow.h"
 #include "ui/controls/LinkLabel.h"
+#include "ui/controls/Palette.h"
 #include "ui/controls/PictureBox.h"
 #include "ui/controls/ScreenFont.h"
 #include "ui/controls/SpinEditInteger.h"
@@ -31,16 +33,6 @@ Tprogramform* programform = nullptr;
 
 namespace {
 
-const QColor WindowColour{77, 77, 57};
-const QColor Amber{255, 209, 87};
-const QColor LightYellow{255, 255, 128};
-const QColor Ivory{255, 255, 232};
-const QColor PaleYellow{255, 248, 179};
-
-const QColor BlackBar{168, 0, 0};
-const QColor HarrisBar{255, 128, 0};
-const QColor RozaBar{255, 128, 128};
-
 const QString AuthorMail = QStringLiteral("veldrane@example.org");
 const QString DateMask = QStringLiteral("!99/99/0000;1;_");
 
@@ -48,19 +40,15 @@ QFont SansSerif() {
     return ScreenFont(QStringLiteral("MS Sans Serif"), 11);
 }
 
+constexpr LabelFace Regular{11, false, QColorConstants::White};
+constexpr LabelFace Bold{11, true, QColorConstants::White};
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+
 // A press injected by the charts' press handlers: a chart that receives one does not inject again.
 class InjectedMouseEvent : public QMouseEvent {
 public:
     using QMouseEvent::QMouseEvent;
-};
-
-struct LabelSpec {
-    const char* name;
-    int left, top, width, height;
-    const char* caption;
-    bool bold = false;
-    QColor colour = Qt::white;
-    Qt::Alignment alignment = Qt::AlignLeft;
 };
 
 } // namespace
@@ -72,9 +60,9 @@ Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(769, 566);
     setFont(SansSerif());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, WindowColour);
-    setPalette(palette);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, palette::WindowColor);
+    setPalette(colors);
     setAutoFillBackground(true);
 
     // Drawn on the window's surface first, beneath every field: the disc, the labels, the command row.
@@ -102,85 +90,39 @@ Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {
 
 Tprogramform::~Tprogramform() = default;
 
-QLabel* Tprogramform::addLabel(const char* name, QRect box, const QString& caption, const QFont& font,
-                               const QColor& colour, Qt::Alignment alignment) {
-    auto* label = new QLabel(caption, this);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(box);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
 void Tprogramform::createHeader() {
     GradPan1 = new HeaderBand(this);
     GradPan1->setObjectName(QStringLiteral("GradPan1"));
     GradPan1->setGeometry(0, 0, 769, 105);
     GradPan1->setEffect(HeaderBand::Effect::Flat);
-    GradPan1->setColors(Amber, QColor(128, 0, 0));
+    GradPan1->setColors(palette::Amber, palette::Maroon);
     Image1 = new PictureBox(QStringLiteral(":/art/logo-465x89.png"), GradPan1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(152, 10, 465, 89);
 }
 
 void Tprogramform::createEntryRows() {
-    static const LabelSpec labels[] = {
-        {"Label3", 34, 123, 63, 20, "Nom"},
-        {"Label39", 34, 147, 99, 20, "Prénom"},
-        {"Label40", 34, 171, 99, 20, "Date de naissance"},
-        {"Label2", 34, 195, 99, 20, "Date de l' examen"},
-        {"Label33", 34, 219, 99, 20, "Sexe du sujet"},
-        {"Label18", 34, 244, 71, 20, "Taille"},
-        {"Label19", 34, 269, 99, 20, "Poids corporel"},
-        {"Label14", 34, 294, 151, 20, "Niveau d' activité physique", true, LightYellow},
-        {"Label6", 196, 244, 33, 20, "cm", false, Qt::white, Qt::AlignRight},
-        {"Label7", 196, 269, 33, 20, "kg", false, Qt::white, Qt::AlignRight},
+    constexpr LabelFace Activity{11, true, palette::LightYellow};
+    static constexpr LabelRow labels[] = {
+        {"Label3", {34, 123, 63, 20}, u"Nom", Regular, Left},
+        {"Label39", {34, 147, 99, 20}, u"Prénom", Regular, Left},
+        {"Label40", {34, 171, 99, 20}, u"Date de naissance", Regular, Left},
+        {"Label2", {34, 195, 99, 20}, u"Date de l' examen", Regular, Left},
+        {"Label33", {34, 219, 99, 20}, u"Sexe du sujet", Regular, Left},
+        {"Label18", {34, 244, 71, 20}, u"Taille", Regular, Left},
+        {"Label19", {34, 269, 99, 20}, u"Poids corporel", Regular, Left},
+        {"Label14", {34, 294, 151, 20}, u"Niveau d' activité physique", Activity, Left},
+        {"Label6", {196, 244, 33, 20}, u"cm", Regular, Right},
+        {"Label7", {196, 269, 33, 20}, u"kg", Regular, Right},
     };
-    for (const LabelSpec& l : labels)
-        addLabel(l.name, QRect(l.left, l.top, l.width, l.height), QString::fromUtf8(l.caption),
-                 Arial(11, l.bold), l.colour, l.alignment | Qt::AlignVCenter);
+    for (const LabelRow& row : labels)
+        makeLabel(row, this);
 }
 
 void Tprogramform::createResultRows() {
-    const QString harrisLine = QStringLiteral("Formule de               et  ");
-    const QString rozaLine = QStringLiteral("Formule de            et");
-    struct Row {
-        int top;
-        const char* regular;
-        int regularWidth;
-        QString caption;
-        const char* bold1;
-        int bold1Left, bold1Width;
-        const char* bold1Caption;
-        const char* bold2;
-        int bold2Left, bold2Width;
-        const char* bold2Caption;
-        const char* unit;
-        int unitLeft, unitWidth;
-        const char* unitCaption;
-    };
-    const Row rows[] = {
-        {331, "Label17", 103, QStringLiteral("Formule de "), "Label21", 91, 49, "BLACK", nullptr, 0, 0,
-         nullptr, "Label15", 196, 33, "kcal"},
-        {355, "Label13", 167, harrisLine, "Label22", 91, 43, "HARRIS et BENEDICT", "Label1", 145, 57,
-         "BENEDICT", "Label16", 196, 33, "kcal"},
-        {379, "Label20", 159, rozaLine, "Label23", 91, 33, "ROZA et SHIZGAL", "Label24", 136, 55, "SHIZGAL",
-         "Label8", 196, 33, "kcal"},
-        {415, "Label32", 103, QStringLiteral("Formule de "), "Label31", 91, 49, "BLACK", nullptr, 0, 0,
-         nullptr, "Label34", 196, 33, "kcal/j"},
-        {439, "Label37", 167, harrisLine, "Label35", 91, 43, "HARRIS et BENEDICT", "Label36", 145, 57,
-         "BENEDICT", "Label9", 200, 29, "kcal/j"},
-        {463, "Label41", 103, rozaLine, "Label10", 91, 33, "ROZA et SHIZGAL", "Label28", 136, 55, "SHIZGAL",
-         "Label5", 196, 33, "kcal/j"},
-    };
-    addLabel("Label11", QRect(34, 315, 183, 20), QStringLiteral("Calcul du métabolisme de base"),
-             Arial(11, true), Amber, Qt::AlignLeft | Qt::AlignVCenter);
-    addLabel("Label4", QRect(34, 399, 191, 20), QStringLiteral("Besoins énergétiques journaliers"),
-             Arial(11, true), Amber, Qt::AlignLeft | Qt::AlignVCenter);
+    constexpr LabelFace Heading{11, true, palette::Amber};
+    makeLabel({"Label11", {34, 315, 183, 20}, u"Calcul du métabolisme de base", Heading, Left}, this);
+    makeLabel({"Label4", {34, 399, 191, 20}, u"Besoins énergétiques journaliers", Heading, Left}, this);
     // Each line is a regular label with blanks where the names go and bold labels laid over the blanks; a
     // bold label narrower than its caption shows only its first name. Liberation Sans's bold capitals are a
     // little wider than the lines were first drawn for: the first names' boxes fit them whole, every first
@@ -188,21 +130,39 @@ void Tprogramform::createResultRows() {
     // pixel after "et", so each line still reads as one sentence ending before its unit. Read one by one the
     // pieces make no sense ("Formule de    et"), so a screen reader skips them: each result field carries its
     // line's whole name and unit.
-    for (const Row& r : rows) {
-        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-        accessibility::SetIgnored(
-            addLabel(r.regular, QRect(34, r.top, r.regularWidth, 20), r.caption, Arial(11), Qt::white, left));
-        accessibility::SetIgnored(addLabel(r.bold1, QRect(r.bold1Left, r.top, r.bold1Width, 20),
-                                           QString::fromUtf8(r.bold1Caption), Arial(11, true), Qt::white,
-                                           left));
-        if (r.bold2)
-            accessibility::SetIgnored(addLabel(r.bold2, QRect(r.bold2Left, r.top, r.bold2Width, 20),
-                                               QString::fromUtf8(r.bold2Caption), Arial(11, true), Qt::white,
-                                               left));
-        accessibility::SetIgnored(addLabel(r.unit, QRect(r.unitLeft, r.top, r.unitWidth, 20),
-                                           QString::fromUtf8(r.unitCaption), Arial(11), Qt::white,
-                                           Qt::AlignRight | Qt::AlignVCenter));
-    }
+    // clang-format off
+    static constexpr LabelRow lines[] = {
+        {"Label17", {34, 331, 103, 20}, u"Formule de ", Regular, Left},
+        {"Label21", {91, 331, 49, 20}, u"BLACK", Bold, Left},
+        {"Label15", {196, 331, 33, 20}, u"kcal", Regular, Right},
+
+        {"Label13", {34, 355, 167, 20}, u"Formule de               et  ", Regular, Left},
+        {"Label22", {91, 355, 43, 20}, u"HARRIS et BENEDICT", Bold, Left},
+        {"Label1", {145, 355, 57, 20}, u"BENEDICT", Bold, Left},
+        {"Label16", {196, 355, 33, 20}, u"kcal", Regular, Right},
+
+        {"Label20", {34, 379, 159, 20}, u"Formule de            et", Regular, Left},
+        {"Label23", {91, 379, 33, 20}, u"ROZA et SHIZGAL", Bold, Left},
+        {"Label24", {136, 379, 55, 20}, u"SHIZGAL", Bold, Left},
+        {"Label8", {196, 379, 33, 20}, u"kcal", Regular, Right},
+
+        {"Label32", {34, 415, 103, 20}, u"Formule de ", Regular, Left},
+        {"Label31", {91, 415, 49, 20}, u"BLACK", Bold, Left},
+        {"Label34", {196, 415, 33, 20}, u"kcal/j", Regular, Right},
+
+        {"Label37", {34, 439, 167, 20}, u"Formule de               et  ", Regular, Left},
+        {"Label35", {91, 439, 43, 20}, u"HARRIS et BENEDICT", Bold, Left},
+        {"Label36", {145, 439, 57, 20}, u"BENEDICT", Bold, Left},
+        {"Label9", {200, 439, 29, 20}, u"kcal/j", Regular, Right},
+
+        {"Label41", {34, 463, 103, 20}, u"Formule de            et", Regular, Left},
+        {"Label10", {91, 463, 33, 20}, u"ROZA et SHIZGAL", Bold, Left},
+        {"Label28", {136, 463, 55, 20}, u"SHIZGAL", Bold, Left},
+        {"Label5", {196, 463, 33, 20}, u"kcal/j", Regular, Right},
+    };
+    // clang-format on
+    for (const LabelRow& row : lines)
+        accessibility::SetIgnored(makeLabel(row, this));
 }
 
 void Tprogramform::createCommandRow() {
@@ -213,15 +173,15 @@ void Tprogramform::createCommandRow() {
         int left;
         const char* label;
         int labelWidth;
-        const char* caption;
+        QStringView caption;
     };
     const Command commands[] = {
-        {&Image5, "Image5", "cmd-nouveau", 403, "Label30", 57, "Nouveau"},
-        {&Image10, "Image10", "cmd-calculer", 459, "Label29", 57, "Calculer"},
-        {&Image11, "Image11", "cmd-imprimer", 515, "Label12", 55, "Imprimer"},
-        {&Image2, "Image2", "cmd-formules", 571, "Label27", 55, "Formules"},
-        {&Image7, "Image7", "cmd-apropos", 627, "Label25", 55, "A propos"},
-        {&Image8, "Image8", "cmd-quitter", 683, "Label26", 55, "Quitter"},
+        {&Image5, "Image5", "cmd-nouveau", 403, "Label30", 57, u"Nouveau"},
+        {&Image10, "Image10", "cmd-calculer", 459, "Label29", 57, u"Calculer"},
+        {&Image11, "Image11", "cmd-imprimer", 515, "Label12", 55, u"Imprimer"},
+        {&Image2, "Image2", "cmd-formules", 571, "Label27", 55, u"Formules"},
+        {&Image7, "Image7", "cmd-apropos", 627, "Label25", 55, u"A propos"},
+        {&Image8, "Image8", "cmd-quitter", 683, "Label26", 55, u"Quitter"},
     };
     for (const Command& c : commands) {
         auto* picture = new PictureBox(QStringLiteral(":/art/%1.png").arg(QLatin1String(c.icon)), this);
@@ -229,12 +189,11 @@ void Tprogramform::createCommandRow() {
         picture->setGeometry(c.left, 120, 48, 48);
         picture->setCommand(true);
         // A screen reader finds the picture as a push button named by its caption, and skips the caption.
-        picture->setAccessibleName(QString::fromUtf8(c.caption));
+        picture->setAccessibleName(c.caption.toString());
         *c.picture = picture;
         // The captions do nothing when clicked.
-        accessibility::SetIgnored(addLabel(c.label, QRect(c.left - 2, 168, c.labelWidth, 18),
-                                           QString::fromUtf8(c.caption), Arial(11), Qt::white,
-                                           Qt::AlignCenter));
+        accessibility::SetIgnored(makeLabel(
+            {c.label, {c.left - 2, 168, c.labelWidth, 18}, c.caption, Regular, Qt::AlignCenter}, this));
     }
 }
 
@@ -272,7 +231,7 @@ void Tprogramform::createEntryFields() {
         field = new FlatComboBox(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 19);
-        field->setFaceColor(PaleYellow);
+        field->setFaceColor(palette::PaleYellow);
         field->setItemHeight(13);
         for (const char* item : items)
             field->addItem(QString::fromUtf8(item));
@@ -286,7 +245,7 @@ void Tprogramform::createEntryFields() {
         field = new SpinEditInteger(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 20);
-        field->setFaceColor(PaleYellow);
+        field->setFaceColor(palette::PaleYellow);
         field->setRange(minimum, maximum);
         field->setValue(value);
         field->setFieldName(caption);
@@ -337,7 +296,7 @@ void Tprogramform::createCharts() {
         settings.title = title;
         settings.titleFont = Arial(16, true);
         settings.titleColor = Qt::white;
-        settings.backgroundColor = WindowColour;
+        settings.backgroundColor = palette::WindowColor;
         settings.labelsFont = Arial(11);
         settings.labelsColor = Qt::white;
         settings.depthPercent = 12;
@@ -356,21 +315,18 @@ void Tprogramform::createFooter() {
     Panel1->setGeometry(0, 500, 769, 57);
     Panel1->setAutoFillBackground(true);
 
-    Label38 = new QLabel(QStringLiteral("Logiciel développé par le Docteur VELDRANE"), Panel1);
-    Label38->setObjectName(QStringLiteral("Label38"));
-    Label38->setTextFormat(Qt::PlainText);
-    Label38->setGeometry(128, 8, 513, 25);
-    Label38->setFont(Arial(19));
-    Label38->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette palette = Label38->palette();
-    palette.setColor(QPalette::WindowText, Ivory);
-    Label38->setPalette(palette);
+    Label38 = makeLabel({"Label38",
+                         {128, 8, 513, 25},
+                         u"Logiciel développé par le Docteur VELDRANE",
+                         {19, false, palette::Ivory},
+                         Qt::AlignHCenter | Qt::AlignTop},
+                        Panel1);
 
     AsUrlLabel3 = new LinkLabel(Panel1);
     AsUrlLabel3->setObjectName(QStringLiteral("AsUrlLabel3"));
     AsUrlLabel3->setGeometry(271, 30, 227, 22);
-    AsUrlLabel3->setNormalLook({AuthorMail, Arial(19), Ivory, Qt::AlignCenter});
-    AsUrlLabel3->setHoverLook({AuthorMail, Arial(19, false, true), LightYellow, Qt::AlignCenter});
+    AsUrlLabel3->setNormalLook({AuthorMail, Arial(19), palette::Ivory, Qt::AlignCenter});
+    AsUrlLabel3->setHoverLook({AuthorMail, Arial(19, false, true), palette::LightYellow, Qt::AlignCenter});
     AsUrlLabel3->setUrl(QStringLiteral("mailto:") + AuthorMail);
     AsUrlLabel3->setAccessibleName(AuthorMail);
 }
@@ -519,13 +475,13 @@ void Tprogramform::ShowMetabolicResults(const solvaren::MetabolicResults& result
 
 void Tprogramform::RefillResultCharts(const solvaren::MetabolicResults& results) {
     Chart1->Clear();
-    Chart1->Add(results.black, QStringLiteral("BLACK"), BlackBar);
-    Chart1->Add(results.harris, QStringLiteral("HARRIS"), HarrisBar);
-    Chart1->Add(results.roza, QStringLiteral("ROZA"), RozaBar);
+    Chart1->Add(results.black, QStringLiteral("BLACK"), palette::DarkRed);
+    Chart1->Add(results.harris, QStringLiteral("HARRIS"), palette::Orange);
+    Chart1->Add(results.roza, QStringLiteral("ROZA"), palette::Salmon);
     Chart2->Clear();
-    Chart2->Add(results.needBlack, QStringLiteral("BLACK"), BlackBar);
-    Chart2->Add(results.needHarris, QStringLiteral("HARRIS"), HarrisBar);
-    Chart2->Add(results.needRoza, QStringLiteral("ROZA"), RozaBar);
+    Chart2->Add(results.needBlack, QStringLiteral("BLACK"), palette::DarkRed);
+    Chart2->Add(results.needHarris, QStringLiteral("HARRIS"), palette::Orange);
+    Chart2->Add(results.needRoza, QStringLiteral("ROZA"), palette::Salmon);
     describeChart(*Chart1, QStringLiteral("kcal"));
     describeChart(*Chart2, QStringLiteral("kcal/j"));
 }

@@ -93,8 +93,6 @@ private:
     void createFooter();
     void setTabOrder();
     void wireCommands();
-    QLabel* addLabel(const char* name, QRect box, const QString& caption, const QFont& font,
-                     const QColor& colour, Qt::Alignment alignment);
     bool calculate();
     void emptyResults();
     ReportSnapshot takePrintSnapshot() const;

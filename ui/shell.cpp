@@ -41,7 +41,8 @@ void InitializeApplication(QApplication& application) {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 
-    // The layout is drawn with Arial's metrics; Liberation Sans has the same.
+    // The layout is drawn with Arial's metrics; Liberation Sans has the same. Set before any window is
+    // built: the fonts of the windows and the page resolve their families once, through these (ScreenFont).
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 

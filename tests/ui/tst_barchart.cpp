@@ -1,5 +1,6 @@
 #include "testing/WindowSet.h"
 #include "ui/controls/BarChart.h"
+#include "ui/controls/ScreenFont.h"
 
 #include <QContextMenuEvent>
 #include <QImage>
@@ -164,7 +165,7 @@ private slots:
         BarChart chart;
         QCOMPARE(chart.sizeHint(), QSize(201, 329));
         QCOMPARE(chart.settings().backgroundColor, kOlive);
-        QCOMPARE(chart.settings().titleFont.family(), QStringLiteral("Arial"));
+        QCOMPARE(chart.settings().titleFont.family(), arialFamily());
         QCOMPARE(chart.settings().titleFont.pixelSize(), 16);
         QVERIFY(chart.settings().titleFont.bold());
         QCOMPARE(chart.settings().labelsFont.pixelSize(), 11);

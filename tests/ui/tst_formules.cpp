@@ -3,6 +3,7 @@
 #include "ui/controls/FormulaLabel.h"
 #include "ui/controls/HeaderBand.h"
 #include "ui/controls/PictureBox.h"
+#include "ui/controls/ScreenFont.h"
 #include "ui/formules.h"
 
 #include <QApplication>
@@ -164,7 +165,7 @@ void TestFormules::labels() {
     QVERIFY(label);
     QCOMPARE(label->text(), caption);
     QCOMPARE(label->geometry(), box);
-    QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(label->font().family(), arialFamily());
     QCOMPARE(label->font().pixelSize(), pixelSize);
     QCOMPARE(label->font().bold(), bold);
     QCOMPARE(label->textFormat(), Qt::PlainText);

@@ -1,4 +1,5 @@
 #include "testing/WindowSet.h"
+#include "ui/controls/ScreenFont.h"
 #include "ui/programme.h"
 
 #include <QImage>
@@ -208,7 +209,7 @@ void TestProgrammeLabels::labels() {
     QVERIFY(label);
     QCOMPARE(label->text(), caption);
     QCOMPARE(label->geometry(), box);
-    QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(label->font().family(), arialFamily());
     QCOMPARE(label->font().pixelSize(), pixelSize);
     QCOMPARE(label->font().bold(), bold);
     QCOMPARE(label->palette().color(QPalette::WindowText).rgb(), colour);

@@ -3,6 +3,7 @@
 #include "ui/Propos.h"
 #include "ui/controls/LinkLabel.h"
 #include "ui/controls/PictureBox.h"
+#include "ui/controls/ScreenFont.h"
 #include "ui/controls/TextFader.h"
 
 #include <QApplication>
@@ -201,7 +202,7 @@ void ProposTest::linkHoverLook() {
         const LinkLabel::Look& look = link->currentLook();
         QCOMPARE(link->isHovered(), hovered);
         QCOMPARE(look.caption, caption);
-        QCOMPARE(look.font.family(), QStringLiteral("Arial"));
+        QCOMPARE(look.font.family(), arialFamily());
         QCOMPARE(look.font.pixelSize(), 16);
         QVERIFY(!look.font.bold());
         QCOMPARE(look.font.underline(), hovered);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/conversions.h"
+#include "ui/controls/Palette.h"
 #include "ui/controls/ScreenFont.h"
 
 #include <QColor>
@@ -18,8 +19,8 @@ struct ChartSettings {
     QString title;
     QFont titleFont = Arial(16, true);
     QColor titleColor = Qt::white;
-    QColor titleBackColor{77, 77, 57}; // the title's own band: it keeps this colour on paper too
-    QColor backgroundColor{77, 77, 57};
+    QColor titleBackColor = palette::WindowColor; // the title's own band: it keeps this colour on paper too
+    QColor backgroundColor = palette::WindowColor;
     QFont labelsFont = Arial(11); // the point labels under the bars
     QColor labelsColor = Qt::white;
     int depthPercent = 12; // 3-D depth of the bars
@@ -43,10 +44,10 @@ struct BarSeries {
     QString name;
     bool marksVisible = true;
     QString valueFormat = QStringLiteral("#,##0.##");
-    QColor marksBackColor{255, 255, 183};
+    QColor marksBackColor = palette::MarksBackColor;
     int arrowLength = 20;
     int barWidthPercent = 80;
-    QColor seriesColor{255, 128, 0};
+    QColor seriesColor = palette::Orange;
     std::vector<BarPoint> points;
 
     bool operator==(const BarSeries&) const = default;

@@ -1,5 +1,8 @@
 #include "ui/controls/FlatComboBox.h"
 
+#include "ui/controls/Palette.h"
+#include "ui/controls/ScreenFont.h"
+
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -10,7 +13,6 @@
 
 namespace {
 
-const QColor BorderColor(160, 149, 131);
 constexpr int ArrowWidth = 15;
 
 class FixedHeightDelegate : public QStyledItemDelegate {
@@ -33,9 +35,7 @@ FlatComboBox::FlatComboBox(QWidget* parent) : QComboBox(parent) {
     setCursor(Qt::ArrowCursor);
     // A wheel turn over the list does not give it the focus.
     setFocusPolicy(Qt::StrongFocus);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(resolvedFont(QStringLiteral("MS Sans Serif"), 11));
     setItemDelegate(new FixedHeightDelegate(this, this));
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index == lastIndex_)
@@ -119,12 +119,12 @@ void FlatComboBox::paintEvent(QPaintEvent*) {
 
     const QRect arrow(area.right() - ArrowWidth, 1, ArrowWidth, area.height() - 2);
     painter.fillRect(arrow, Qt::white);
-    painter.setPen(BorderColor);
+    painter.setPen(palette::BorderColor);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     painter.drawLine(arrow.left() - 1, 1, arrow.left() - 1, area.height() - 2);
 
     // A pixel-exact arrow, 7 pixels at its top and 4 rows high.
-    const QColor arrowColor = isEnabled() ? QColor(Qt::black) : BorderColor;
+    const QColor arrowColor = isEnabled() ? QColor(Qt::black) : palette::BorderColor;
     const int cx = arrow.left() + arrow.width() / 2;
     const int top = arrow.top() + (arrow.height() - 4) / 2;
     for (int row = 0; row < 4; ++row)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ui/controls/Palette.h"
+
 #include <QColor>
 #include <QComboBox>
 
-// A flat pick-only list: its face colour inside a 1-pixel border in rgb(160,149,131), the arrow on a
+// A flat pick-only list: its face colour inside a 1-pixel border in the border colour, the arrow on a
 // white ground. Setting its selection from code raises no change: only the user's choice of another item
 // emits userChanged(). Its list drops down below the field, on the face colour. The wheel steps it only
 // while it has the focus, and a right-click is left to the window beneath it.
@@ -32,7 +34,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QColor face_{255, 248, 179};
+    QColor face_ = palette::PaleYellow;
     int itemHeight_ = 13;
     // The selection when the user began to choose: picking the same item again changes nothing.
     int lastIndex_ = -1;

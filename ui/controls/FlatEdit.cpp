@@ -1,6 +1,8 @@
 #include "ui/controls/FlatEdit.h"
 
+#include "ui/controls/Palette.h"
 #include "ui/controls/RefusedDrag.h"
+#include "ui/controls/ScreenFont.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -31,9 +33,7 @@ public:
 } // namespace
 
 FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(resolvedFont(QStringLiteral("MS Sans Serif"), 11));
     QPalette colors = palette();
     colors.setColor(QPalette::Text, Qt::black);
     setPalette(colors);
@@ -80,9 +80,8 @@ void FlatEdit::setFaceColor(const QColor& color) {
 
 void FlatEdit::applyLook() {
     // The line edit keeps its own 2-pixel text margin inside the border.
-    setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(160, 149, 131); padding: 0px; "
-                                 "background-color: %1; }")
-                      .arg(face_.name()));
+    setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; padding: 0px; background-color: %2; }")
+                      .arg(QColor(palette::BorderColor).name(), face_.name()));
 }
 
 // A field shows its selection only while it has the focus, so one field at a time looks selected. Qt keeps

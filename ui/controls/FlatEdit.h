@@ -5,7 +5,7 @@
 
 class RefusedDrag;
 
-// A flat one-line text field: a 1-pixel border in rgb(160,149,131) around a 2-pixel margin in the face
+// A flat one-line text field: a 1-pixel border in the border colour around a 2-pixel margin in the face
 // colour, the same whether the field has the focus or not; "MS Sans Serif" 11 px black until the window
 // says otherwise. Right-click opens the standard edit menu.
 class FlatEdit : public QLineEdit {

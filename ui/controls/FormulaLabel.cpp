@@ -1,5 +1,6 @@
 #include "ui/controls/FormulaLabel.h"
 
+#include "ui/controls/Palette.h"
 #include "ui/controls/ScreenFont.h"
 
 #include <QFontMetrics>
@@ -76,7 +77,7 @@ std::vector<TabbedPart> TabbedParts(const QFontMetrics& metrics, const QString& 
 FormulaLabel::FormulaLabel(QWidget* parent) : QWidget(parent) {
     QFont symbol = ScreenFont(QStringLiteral("Symbol"), 19);
     symbol.setBold(true);
-    styles_ = {Style{ArialFont(16), Qt::white}, Style{ArialFont(13), QColor(255, 255, 128)},
+    styles_ = {Style{ArialFont(16), Qt::white}, Style{ArialFont(13), palette::LightYellow},
                Style{ArialFont(19), Qt::black}, Style{symbol, Qt::blue}};
 }
 

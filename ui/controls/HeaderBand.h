@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/Palette.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -20,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor start_{255, 209, 87};
-    QColor end_{128, 0, 0};
+    QColor start_ = palette::Amber;
+    QColor end_ = palette::Maroon;
     Effect effect_ = Effect::Flat;
 };

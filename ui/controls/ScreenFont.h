@@ -3,19 +3,23 @@
 #include <QFont>
 #include <QString>
 
+// The installed family that stands for `family`: the family itself where it is installed, else the first
+// installed family the application substitutes for it. Each family is resolved once, so no font request
+// of the windows or the page names a family the font database lacks: such a request would cost a failed
+// look-up and a query for fallbacks every time before the substitute applied. A family with no installed
+// stand-in is handed back as it is, and not kept, so a substitution inserted later still applies.
+QString standInFamily(const QString& family);
+
+// The family that stands for Arial, the family of every text the windows and the page draw.
+QString arialFamily();
+
+// A font of the family that stands for `family`, with Qt's default hinting, as the fields and the page
+// draw.
+QFont resolvedFont(const QString& family, int pixels, bool bold = false);
+
 // The windows are laid out on the whole-pixel glyph widths of the screen font. Up to 16 px, fully hinted
 // Liberation Sans comes closest to those widths, so the composed lines and the long formula captions fit
 // their boxes; larger letters fit them best unhinted.
-inline QFont ScreenFont(const QString& family, int pixels, bool bold = false, bool underline = false) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    if (pixels <= 16)
-        font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
+QFont ScreenFont(const QString& family, int pixels, bool bold = false, bool underline = false);
 
-inline QFont Arial(int pixels, bool bold = false, bool underline = false) {
-    return ScreenFont(QStringLiteral("Arial"), pixels, bold, underline);
-}
+QFont Arial(int pixels, bool bold = false, bool underline = false);

@@ -1,6 +1,8 @@
 #include "ui/controls/SpinEditInteger.h"
 
+#include "ui/controls/Palette.h"
 #include "ui/controls/RefusedDrag.h"
+#include "ui/controls/ScreenFont.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -11,7 +13,6 @@
 
 namespace {
 
-const QColor BorderColor(160, 149, 131);
 constexpr int ButtonWidth = 15;
 
 // A flat half-height button with a small arrow, stepping at once on a press and then again while held.
@@ -33,12 +34,12 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), isDown() ? face_.darker(115) : face_);
-        painter.setPen(BorderColor);
+        painter.setPen(palette::BorderColor);
         painter.drawLine(0, 0, 0, height() - 1);
         if (!up_)
             painter.drawLine(0, 0, width() - 1, 0);
         // A pixel-exact arrow, 5 pixels at its base and 3 rows high, centred on the button.
-        const QColor arrow = isEnabled() ? palette().color(QPalette::ButtonText) : BorderColor;
+        const QColor arrow = isEnabled() ? palette().color(QPalette::ButtonText) : palette::BorderColor;
         const int cx = width() / 2;
         const int top = (height() - 3) / 2;
         for (int row = 0; row < 3; ++row) {
@@ -57,9 +58,7 @@ private:
 SpinEditInteger::SpinEditInteger(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(resolvedFont(QStringLiteral("MS Sans Serif"), 11));
 
     // A read-only line edit that never takes the focus: typing cannot reach it, and a right-click still
     // opens the standard edit menu.
@@ -142,7 +141,7 @@ void SpinEditInteger::step(int delta) {
 void SpinEditInteger::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), face_);
-    painter.setPen(BorderColor);
+    painter.setPen(palette::BorderColor);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/Palette.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -49,7 +51,7 @@ private:
     int minimum_ = 0;
     int maximum_ = 100;
     int value_ = 0;
-    QColor face_{255, 248, 179};
+    QColor face_ = palette::PaleYellow;
     QLineEdit* edit_ = nullptr;
     QAbstractButton* up_ = nullptr;
     QAbstractButton* down_ = nullptr;

@@ -1,0 +1,50 @@
+#include "ui/controls/ScreenFont.h"
+
+#include <QFontDatabase>
+#include <QHash>
+
+#include <algorithm>
+
+QString standInFamily(const QString& family) {
+    // Fonts are made on the GUI thread only.
+    static QHash<QString, QString> resolved;
+    if (const auto known = resolved.constFind(family); known != resolved.cend())
+        return known.value();
+    // Substitutes are kept in lower case: the stand-in takes the spelling the database gives it.
+    const QStringList installed = QFontDatabase::families();
+    QStringList candidates{family};
+    candidates += QFont::substitutes(family);
+    for (const QString& candidate : candidates) {
+        const auto match = std::find_if(installed.cbegin(), installed.cend(), [&](const QString& name) {
+            return name.compare(candidate, Qt::CaseInsensitive) == 0;
+        });
+        if (match != installed.cend()) {
+            resolved.insert(family, *match);
+            return *match;
+        }
+    }
+    return family;
+}
+
+QString arialFamily() {
+    return standInFamily(QStringLiteral("Arial"));
+}
+
+QFont resolvedFont(const QString& family, int pixels, bool bold) {
+    QFont font(standInFamily(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFont ScreenFont(const QString& family, int pixels, bool bold, bool underline) {
+    QFont font = resolvedFont(family, pixels, bold);
+    font.setUnderline(underline);
+    if (pixels <= 16)
+        font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+QFont Arial(int pixels, bool bold, bool underline) {
+    return ScreenFont(QStringLiteral("Arial"), pixels, bold, underline);
+}
