@@ -308,29 +308,27 @@ public:
 };
 
 QAccessibleInterface* Create(const QString& className, QObject* object) {
-    if (!object || !object->isWidgetType())
+    // Qt asks under the object's own class name first, then under each base class: answer only the first
+    // question, by the object's type rather than by a class name's spelling.
+    if (!object || !object->isWidgetType() || className != QLatin1String(object->metaObject()->className()))
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("PictureBox")) {
-        auto* picture = static_cast<PictureBox*>(widget);
+    if (auto* picture = qobject_cast<PictureBox*>(widget))
         return picture->isCommand() ? new CommandPicture(picture) : nullptr;
-    }
-    if (className == QLatin1String("LinkLabel"))
-        return new Link(static_cast<LinkLabel*>(widget));
-    if (className == QLatin1String("SpinEditInteger"))
-        return new SpinField(static_cast<SpinEditInteger*>(widget));
-    if (className == QLatin1String("FlatComboBox"))
-        return new PickList(static_cast<FlatComboBox*>(widget));
-    if (className == QLatin1String("BarChart"))
+    if (auto* link = qobject_cast<LinkLabel*>(widget))
+        return new Link(link);
+    if (auto* spin = qobject_cast<SpinEditInteger*>(widget))
+        return new SpinField(spin);
+    if (auto* list = qobject_cast<FlatComboBox*>(widget))
+        return new PickList(list);
+    if (qobject_cast<BarChart*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Chart);
-    if (className == QLatin1String("FormulaLabel"))
-        return new FormulaLine(static_cast<FormulaLabel*>(widget));
-    if (className == QLatin1String("TextFader"))
-        return new FadingLine(static_cast<TextFader*>(widget));
-    // Our windows are asked for under their own class names before Qt's factory answers for QWidget or
-    // QDialog.
-    if (className == QLatin1String(object->metaObject()->className()) &&
-        widget->property(FilteringProperty).toBool()) {
+    if (auto* formula = qobject_cast<FormulaLabel*>(widget))
+        return new FormulaLine(formula);
+    if (auto* fader = qobject_cast<TextFader*>(widget))
+        return new FadingLine(fader);
+    // Our windows, before Qt's factory answers for QWidget or QDialog.
+    if (widget->property(FilteringProperty).toBool()) {
         if (qobject_cast<QDialog*>(widget))
             return new Container(widget, QAccessible::Dialog);
         return new Container(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client);
