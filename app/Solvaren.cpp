@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace solvaren;
+
 namespace {
 
 // The main window is frameless and centred on the screen, which a Wayland client cannot do: it places none
 // of its windows. So when the user has chosen no platform, an X server on DISPLAY (XWayland on a Wayland
 // desktop) is taken first, Wayland only when none answers. Qt tries the platforms of the list in order.
-bool PreferX11() {
+bool preferX11() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
     qputenv("QT_QPA_PLATFORM", "xcb;wayland");
@@ -24,7 +26,7 @@ bool PreferX11() {
 // handler is in place only while the application object is built, where the platform starts.
 QtMessageHandler qtMessageHandler = nullptr;
 
-void ExitWithoutPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void exitWithoutPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
         qtMessageHandler(type, context, message);
         return;
@@ -38,15 +40,15 @@ void ExitWithoutPlatform(QtMsgType type, const QMessageLogContext& context, cons
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const bool preferredX11 = PreferX11();
-    qtMessageHandler = qInstallMessageHandler(ExitWithoutPlatform);
+    const bool preferredX11 = preferX11();
+    qtMessageHandler = qInstallMessageHandler(exitWithoutPlatform);
     QApplication application(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
     // The choice is this program's own: what it starts (the mail program of a link) chooses for itself.
     if (preferredX11)
         qunsetenv("QT_QPA_PLATFORM");
     // The title, the icon, Qt's French texts, the fonts and the user's settings.
-    shell::InitializeApplication(application);
+    solvaren::initializeApplication(application);
 
     // programform, ProposForm, QuickReportImage and FormuleForm, created once in this order and kept until
     // the process ends.

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<int, 4> IconSizes{16, 32, 64, 128};
+constexpr std::array<int, 4> iconSizes{16, 32, 64, 128};
 
 // Hands out the compiled pictures of the icon; the pixmaps are made the first time anything asks, which
 // an offscreen or never-mapped window does not.
@@ -25,7 +25,7 @@ public:
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
         QList<QSize> sizes;
-        for (int side : IconSizes)
+        for (int side : iconSizes)
             sizes.append(QSize(side, side));
         return sizes;
     }
@@ -35,9 +35,9 @@ public:
 private:
     const QIcon& icon() {
         if (icon_.isNull()) {
-            for (int side : IconSizes)
+            for (int side : iconSizes)
                 icon_.addPixmap(
-                    QPixmap::fromImage(CompiledArtwork(QStringLiteral(":/art/app-icon-%1.png").arg(side))));
+                    QPixmap::fromImage(compiledArtwork(QStringLiteral(":/art/app-icon-%1.png").arg(side))));
         }
         return icon_;
     }
@@ -47,6 +47,6 @@ private:
 
 } // namespace
 
-QIcon CompiledWindowIcon() {
+QIcon compiledWindowIcon() {
     return QIcon(new CompiledIconEngine);
 }

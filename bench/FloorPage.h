@@ -27,30 +27,31 @@ struct FloorPage {
 // What the report's page holds as it stands now: its texts (the charts' titles, labels and marks among
 // them, the marks in the labels' font), its rectangles (the band, the strips, the charts' backgrounds,
 // title bands and mark boxes) and its bars.
-inline FloorPage CountPage(const TQuickReportImage& report, const solvaren::FormatSettings& format) {
+inline FloorPage countPage(const TQuickReportImage& report, const solvaren::FormatSettings& format) {
     FloorPage page;
     page.rectangles = 1;
     for (const auto& element : report.elements()) {
         switch (element->kind()) {
-        case ReportElement::Kind::Text:
+        case solvaren::ReportElement::Kind::Text:
             if (!element->caption().isEmpty())
                 page.texts.append({element->caption(), element->font()});
             break;
-        case ReportElement::Kind::FilledRectangle:
+        case solvaren::ReportElement::Kind::FilledRectangle:
             ++page.rectangles;
             break;
-        case ReportElement::Kind::Picture:
+        case solvaren::ReportElement::Kind::Picture:
             break;
-        case ReportElement::Kind::ChartArea: {
-            const ReportChart& chart = static_cast<const ReportChartArea&>(*element).chart();
+        case solvaren::ReportElement::Kind::ChartArea: {
+            const solvaren::ReportChart& chart =
+                static_cast<const solvaren::ReportChartArea&>(*element).chart();
             page.texts.append({chart.settings.title, chart.settings.titleFont});
             page.rectangles += 2;
             if (chart.series.empty())
                 break;
-            for (const BarPoint& point : chart.series.front().points) {
+            for (const solvaren::BarPoint& point : chart.series.front().points) {
                 page.texts.append({point.label, chart.settings.labelsFont});
-                page.texts.append(
-                    {BarChart::MarkText(chart.series.front(), point, format), chart.settings.labelsFont});
+                page.texts.append({solvaren::BarChart::markText(chart.series.front(), point, format),
+                                   chart.settings.labelsFont});
                 ++page.rectangles;
                 ++page.bars;
             }
@@ -61,7 +62,7 @@ inline FloorPage CountPage(const TQuickReportImage& report, const solvaren::Form
     return page;
 }
 
-inline void DrawFloorPage(QPainter& painter, const FloorPage& page) {
+inline void drawFloorPage(QPainter& painter, const FloorPage& page) {
     const double perMm = painter.device()->logicalDpiX() / 25.4;
     const auto mm = [perMm](double x, double y, double w, double h) {
         return QRectF(x * perMm, y * perMm, w * perMm, h * perMm);

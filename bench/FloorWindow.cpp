@@ -23,13 +23,13 @@ void GradientBars::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), QColor(77, 77, 57));
     const double highest = std::max({values_[0], values_[1], values_[2], 1e-9});
     const double slot = width() / 3.0;
-    const QColor colours[] = {QColor(168, 0, 0), QColor(255, 128, 0), QColor(255, 128, 128)};
+    const QColor colors[] = {QColor(168, 0, 0), QColor(255, 128, 0), QColor(255, 128, 128)};
     for (int i = 0; i < 3; ++i) {
         const double barHeight = (height() - 60) * values_[static_cast<std::size_t>(i)] / highest;
         const QRectF bar(slot * i + slot * 0.1, height() - 30 - barHeight, slot * 0.8, barHeight);
         QLinearGradient gradient(0, bar.top(), 0, bar.bottom());
-        gradient.setColorAt(0.0, colours[i].lighter(160));
-        gradient.setColorAt(1.0, colours[i]);
+        gradient.setColorAt(0.0, colors[i].lighter(160));
+        gradient.setColorAt(1.0, colors[i]);
         painter.fillRect(bar, gradient);
     }
 }
@@ -62,7 +62,7 @@ FloorWindow::FloorWindow() {
         list->addItems({QStringLiteral("Premier"), QStringLiteral("Second"), QStringLiteral("Troisième")});
         place(list, 140, 123 + 24 * i, 100, 19);
     }
-    while (made < PlainWidgets) {
+    while (made < plainWidgets) {
         const int row = made % 24;
         auto* label = new QLabel(QStringLiteral("Libellé numéro %1").arg(made), this);
         place(label, made < 48 ? 34 : 140, 123 + 15 * row, 100, 15);
@@ -74,7 +74,7 @@ FloorWindow::FloorWindow() {
     }
 }
 
-void FloorWindow::Calculate() {
+void FloorWindow::calculate() {
     std::array<double, 6> values{};
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = entries_[i]->text().toDouble() * 10.0 + static_cast<double>(i);

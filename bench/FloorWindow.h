@@ -28,11 +28,11 @@ public:
 
     // The floor of one calculation: reads the entry fields, writes six numbers into the result fields and
     // repaints both bar widgets at once.
-    void Calculate();
+    void calculate();
 
     const std::array<GradientBars*, 2>& bars() const { return bars_; }
 
-    static constexpr int PlainWidgets = 72;
+    static constexpr int plainWidgets = 72;
 
 private:
     std::array<QLineEdit*, 6> entries_{};

@@ -15,12 +15,12 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
-inline double SecondsSince(Clock::time_point start) {
+inline double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // Keeps the compiler from dropping a computation whose result nobody reads.
-template <typename T> inline void DoNotOptimize(const T& value) {
+template <typename T> inline void doNotOptimize(const T& value) {
     asm volatile("" : : "g"(&value) : "memory");
 }
 
@@ -30,7 +30,7 @@ struct Summary {
     double max = 0.0;
 };
 
-inline Summary Summarize(std::vector<double> values) {
+inline Summary summarize(std::vector<double> values) {
     Summary s;
     if (values.empty())
         return s;
@@ -44,7 +44,7 @@ inline Summary Summarize(std::vector<double> values) {
 
 // Runs floor and program one after the other, runs times each, so that whatever else the machine does
 // weighs on both alike. Each function returns its own figure for one run.
-inline void Alternate(int runs, const std::function<double()>& floor, const std::function<double()>& program,
+inline void alternate(int runs, const std::function<double()>& floor, const std::function<double()>& program,
                       std::vector<double>& floorValues, std::vector<double>& programValues) {
     for (int i = 0; i < runs; ++i) {
         floorValues.push_back(floor());
@@ -53,7 +53,7 @@ inline void Alternate(int runs, const std::function<double()>& floor, const std:
 }
 
 // The resident set of this process now, in MiB.
-inline double ResidentMiB() {
+inline double residentMiB() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -111,13 +111,13 @@ struct Row {
 // The ratio of runs measured in pairs is the median of each program run over the floor run next to it, so
 // that a change in the machine's load between pairs cancels out; readings taken along one series (the
 // memory growth) are judged by their highest against the floor.
-inline Row MakeRow(std::string figure, std::string unit, const std::vector<double>& program,
+inline Row makeRow(std::string figure, std::string unit, const std::vector<double>& program,
                    const std::vector<double>& floor, Goal goal, double limit) {
     Row row;
     row.figure = std::move(figure);
     row.unit = std::move(unit);
-    row.program = Summarize(program);
-    row.floorMedian = Summarize(floor).median;
+    row.program = summarize(program);
+    row.floorMedian = summarize(floor).median;
     row.goal = goal;
     row.limit = limit;
     row.runs = static_cast<int>(program.size());
@@ -125,7 +125,7 @@ inline Row MakeRow(std::string figure, std::string unit, const std::vector<doubl
         std::vector<double> ratios;
         for (std::size_t i = 0; i < program.size(); ++i)
             ratios.push_back(floor[i] != 0.0 ? program[i] / floor[i] : 0.0);
-        row.ratio = Summarize(ratios).median;
+        row.ratio = summarize(ratios).median;
     } else if (row.floorMedian != 0.0) {
         row.ratio = row.program.max / row.floorMedian;
     }
@@ -133,7 +133,7 @@ inline Row MakeRow(std::string figure, std::string unit, const std::vector<doubl
 }
 
 // The line the driver reads back: ROW, then the fields separated by tabs.
-inline void Emit(const Row& row) {
+inline void printRow(const Row& row) {
     std::printf("ROW\t%s\t%s\t%.6g\t%.6g\t%.6g\t%.6g\t%.6g\t%d\t%.6g\t%d\n", row.figure.c_str(),
                 row.unit.c_str(), row.program.median, row.program.min, row.program.max, row.floorMedian,
                 row.ratio, static_cast<int>(row.goal), row.limit, row.runs);

@@ -7,15 +7,15 @@
 
 #include <cstdio>
 
-inline bool SettleAndPurge(const printserver::PrivateScheduler& scheduler, int timeoutMs = 120000) {
+inline bool settleAndPurge(const printserver::PrivateScheduler& scheduler, int timeoutMs = 120000) {
     return scheduler.waitForJobs(scheduler.jobs().size(), timeoutMs) &&
            scheduler.client(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x")})
                .has_value();
 }
 
 // Starts the scheduler with its default queue: 0, or the exit status of a benchmark that cannot run.
-inline int StartPrintServer(printserver::PrivateScheduler& scheduler, const char* figure) {
-    const QStringList missing = printserver::PrivateScheduler::MissingTools();
+inline int startPrintServer(printserver::PrivateScheduler& scheduler, const char* figure) {
+    const QStringList missing = printserver::PrivateScheduler::missingTools();
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "%s not measured, missing: %s\n", figure,
                      qPrintable(missing.join(QStringLiteral(", "))));

@@ -30,7 +30,7 @@ struct PowerInputs {
 
 // The floor of the core: the three powers of the BLACK formula and nothing else. Kept out of the
 // optimiser's view of its callers, as the core's function is by lying in another file.
-__attribute__((noipa)) void ThreePowers(const PowerInputs& in, long double (&out)[3]) {
+__attribute__((noipa)) void threePowers(const PowerInputs& in, long double (&out)[3]) {
     out[0] = std::exp(0.48L * std::log(in.weight));
     out[1] = std::exp(0.5L * std::log(in.height));
     out[2] = std::exp(-0.13L * std::log(in.age));
@@ -73,13 +73,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    constexpr int Runs = 30;
-    constexpr int Calls = 200;
+    constexpr int runs = 30;
+    constexpr int callsPerRun = 200;
     const auto perCall = [](const std::function<void()>& call, int calls) {
         const auto start = bench::Clock::now();
         for (int i = 0; i < calls; ++i)
             call();
-        const double seconds = bench::SecondsSince(start);
+        const double seconds = bench::secondsSince(start);
         // What the calls left for later (the fields' own repaints) is done outside the time.
         QCoreApplication::processEvents();
         return seconds / calls;
@@ -92,46 +92,46 @@ int main(int argc, char* argv[]) {
         programform->repaint(
             QRegion(programform->Chart1->geometry()).united(programform->Chart2->geometry()));
     };
-    const auto floorHandler = [&floor] { floor.Calculate(); };
+    const auto floorHandler = [&floor] { floor.calculate(); };
 
     PaintCounter programPaints({programform->Chart1, programform->Chart2});
     PaintCounter floorPaints({floor.bars()[0], floor.bars()[1]});
-    perCall(handler, Calls);
-    perCall(floorHandler, Calls);
-    if (!programPaints.eachPaintedOnce(Calls) || !floorPaints.eachPaintedOnce(Calls)) {
+    perCall(handler, callsPerRun);
+    perCall(floorHandler, callsPerRun);
+    if (!programPaints.eachPaintedOnce(callsPerRun) || !floorPaints.eachPaintedOnce(callsPerRun)) {
         std::fprintf(stderr, "the charts were not painted once per call\n");
         return 1;
     }
     std::vector<double> floorTimes, programTimes;
-    bench::Alternate(
-        Runs, [&] { return perCall(floorHandler, Calls) * 1e6; },
-        [&] { return perCall(handler, Calls) * 1e6; }, floorTimes, programTimes);
-    bench::Emit(bench::MakeRow("Calculer: Image10Click + both charts repainted", "us", programTimes,
-                               floorTimes, bench::Goal::MedianBelow, 500.0));
+    bench::alternate(
+        runs, [&] { return perCall(floorHandler, callsPerRun) * 1e6; },
+        [&] { return perCall(handler, callsPerRun) * 1e6; }, floorTimes, programTimes);
+    bench::printRow(bench::makeRow("Calculer: Image10Click + both charts repainted", "us", programTimes,
+                                   floorTimes, bench::Goal::MedianBelow, 500.0));
 
     const solvaren::MetabolicInputs inputs = programform->metabolicInputs();
     const PowerInputs powers{static_cast<long double>(inputs.weightKg),
                              static_cast<long double>(inputs.heightCm) / 100.0L,
                              static_cast<long double>(inputs.age)};
-    constexpr int CoreCalls = 20000;
-    constexpr int CoreRuns = 60;
+    constexpr int coreCalls = 20000;
+    constexpr int coreRuns = 60;
     const auto core = [&inputs] {
         solvaren::MetabolicResults results;
         solvaren::ComputeMetabolicResults(inputs, results);
-        bench::DoNotOptimize(results);
+        bench::doNotOptimize(results);
     };
     const auto corePowers = [&powers] {
         long double out[3];
-        ThreePowers(powers, out);
-        bench::DoNotOptimize(out);
+        threePowers(powers, out);
+        bench::doNotOptimize(out);
     };
-    perCall(core, CoreCalls);
-    perCall(corePowers, CoreCalls);
+    perCall(core, coreCalls);
+    perCall(corePowers, coreCalls);
     std::vector<double> powerTimes, coreTimes;
-    bench::Alternate(
-        CoreRuns, [&] { return perCall(corePowers, CoreCalls) * 1e9; },
-        [&] { return perCall(core, CoreCalls) * 1e9; }, powerTimes, coreTimes);
-    bench::Emit(bench::MakeRow("ComputeMetabolicResults vs 3 x expl(y*logl(x))", "ns", coreTimes, powerTimes,
-                               bench::Goal::RatioAtMost, 1.5));
+    bench::alternate(
+        coreRuns, [&] { return perCall(corePowers, coreCalls) * 1e9; },
+        [&] { return perCall(core, coreCalls) * 1e9; }, powerTimes, coreTimes);
+    bench::printRow(bench::makeRow("ComputeMetabolicResults vs 3 x expl(y*logl(x))", "ns", coreTimes,
+                                   powerTimes, bench::Goal::RatioAtMost, 1.5));
     return 0;
 }

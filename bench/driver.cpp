@@ -41,7 +41,7 @@ struct Child {
     long peakKiB = 0;
 };
 
-Environment CurrentEnvironment() {
+Environment currentEnvironment() {
     Environment environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -53,16 +53,16 @@ Environment CurrentEnvironment() {
 }
 
 // Where a child's messages go, so that the table stays readable; the driver names the file on a failure.
-std::string LogPath(const std::string& name) {
+std::string logPath(const std::string& name) {
     return std::string(SOLVAREN_BENCH_LOG_DIR "/") + name + ".log";
 }
 
 // Starts program (looked up in PATH when it has no slash) with the environment, its standard output on a
 // pipe whose reading end is returned, its standard error appended to its log; the child dies with the
 // driver.
-pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
-            const Environment& environment, int& outputFd, const std::string& log) {
-    const int logFd = open(LogPath(log).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+pid_t startProcess(const std::string& program, const std::vector<std::string>& arguments,
+                   const Environment& environment, int& outputFd, const std::string& log) {
+    const int logFd = open(logPath(log).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         if (logFd >= 0)
@@ -101,7 +101,7 @@ pid_t Start(const std::string& program, const std::vector<std::string>& argument
     return pid;
 }
 
-std::string ReadAll(int fd) {
+std::string readAll(int fd) {
     std::string text;
     char buffer[4096];
     for (;;) {
@@ -118,10 +118,10 @@ std::string ReadAll(int fd) {
 Child Run(const std::string& program, const Environment& environment, const std::string& log) {
     Child child;
     int fd = -1;
-    const pid_t pid = Start(program, {}, environment, fd, log);
+    const pid_t pid = startProcess(program, {}, environment, fd, log);
     if (pid < 0)
         return child;
-    child.output = ReadAll(fd);
+    child.output = readAll(fd);
     struct rusage usage {};
     int status = 0;
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -137,14 +137,14 @@ struct StartUp {
 };
 
 // A program that ends after its first paint and prints when that was on the driver's clock.
-std::optional<StartUp> ReportedStartUp(const std::string& program, const std::vector<std::string>& arguments,
+std::optional<StartUp> reportedStartUp(const std::string& program, const std::vector<std::string>& arguments,
                                        const Environment& environment) {
     const auto start = bench::Clock::now();
     int fd = -1;
-    const pid_t pid = Start(program, arguments, environment, fd, "startup");
+    const pid_t pid = startProcess(program, arguments, environment, fd, "startup");
     if (pid < 0)
         return std::nullopt;
-    const std::string output = ReadAll(fd);
+    const std::string output = readAll(fd);
     struct rusage usage {};
     int status = 0;
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -152,7 +152,7 @@ std::optional<StartUp> ReportedStartUp(const std::string& program, const std::ve
     const auto marker = output.find("first-paint-ns ");
     if (status != 0 || marker == std::string::npos) {
         std::fprintf(stderr, "%s failed (status %d), see %s\n", program.c_str(), status,
-                     LogPath("startup").c_str());
+                     logPath("startup").c_str());
         return std::nullopt;
     }
     const long long paintedNs = std::stoll(output.substr(marker + 15));
@@ -163,7 +163,7 @@ std::optional<StartUp> ReportedStartUp(const std::string& program, const std::ve
 }
 
 // The highest resident memory of a running process so far, in kB.
-long PeakKiB(pid_t pid) {
+long peakKiBOf(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -176,10 +176,10 @@ long PeakKiB(pid_t pid) {
 // Any program, unmodified, on an X screen: from exec to the first drawing into a top-level window of the
 // main window's size, as the X server records it (DAMAGE), and the peak memory at that moment. The program
 // is ended then.
-std::optional<StartUp> WatchedStartUp(const std::string& program, const Environment& environment) {
-    constexpr int Width = 769;
-    constexpr int Height = 566;
-    constexpr double TimeoutMs = 20000;
+std::optional<StartUp> watchedStartUp(const std::string& program, const Environment& environment) {
+    constexpr int windowWidth = 769;
+    constexpr int windowHeight = 566;
+    constexpr double timeoutMs = 20000;
     Display* display = XOpenDisplay(environment.at("DISPLAY").c_str());
     if (display == nullptr)
         return std::nullopt;
@@ -197,7 +197,7 @@ std::optional<StartUp> WatchedStartUp(const std::string& program, const Environm
 
     const auto start = bench::Clock::now();
     int outputFd = -1;
-    const pid_t pid = Start(program, {}, environment, outputFd, "startup");
+    const pid_t pid = startProcess(program, {}, environment, outputFd, "startup");
     if (pid < 0) {
         XCloseDisplay(display);
         return std::nullopt;
@@ -205,8 +205,8 @@ std::optional<StartUp> WatchedStartUp(const std::string& program, const Environm
     Window target = 0;
     std::optional<double> paintedMs;
     long peakKiB = 0;
-    const auto elapsedMs = [&] { return bench::SecondsSince(start) * 1e3; };
-    while (!paintedMs && elapsedMs() < TimeoutMs) {
+    const auto elapsedMs = [&] { return bench::secondsSince(start) * 1e3; };
+    while (!paintedMs && elapsedMs() < timeoutMs) {
         if (XPending(display) == 0) {
             pollfd ready{ConnectionNumber(display), POLLIN, 0};
             poll(&ready, 1, 20);
@@ -220,13 +220,13 @@ std::optional<StartUp> WatchedStartUp(const std::string& program, const Environm
         } else if (event.type == MapNotify && target == 0) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, event.xmap.window, &attributes) != 0 &&
-                attributes.width == Width && attributes.height == Height)
+                attributes.width == windowWidth && attributes.height == windowHeight)
                 target = event.xmap.window;
         } else if (event.type == damageEvent + XDamageNotify) {
             const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
             if (target != 0 && damage.drawable == target) {
                 paintedMs = elapsedMs();
-                peakKiB = PeakKiB(pid);
+                peakKiB = peakKiBOf(pid);
             }
         }
     }
@@ -237,8 +237,8 @@ std::optional<StartUp> WatchedStartUp(const std::string& program, const Environm
     }
     XCloseDisplay(display);
     if (!paintedMs) {
-        std::fprintf(stderr, "%s drew nothing into a %dx%d window, see %s\n", program.c_str(), Width, Height,
-                     LogPath("startup").c_str());
+        std::fprintf(stderr, "%s drew nothing into a %dx%d window, see %s\n", program.c_str(), windowWidth,
+                     windowHeight, logPath("startup").c_str());
         return std::nullopt;
     }
     return StartUp{*paintedMs, static_cast<double>(peakKiB) * 1024.0 / 1e6};
@@ -246,7 +246,7 @@ std::optional<StartUp> WatchedStartUp(const std::string& program, const Environm
 
 using Measure = std::function<std::optional<StartUp>()>;
 
-bool StartUpRows(const std::string& where, const Measure& floor, const Measure& program, int runs,
+bool startUpRows(const std::string& where, const Measure& floor, const Measure& program, int runs,
                  std::vector<bench::Row>& rows) {
     std::vector<double> floorTimes, programTimes, floorPeaks, programPeaks;
     bool ok = true;
@@ -270,14 +270,14 @@ bool StartUpRows(const std::string& where, const Measure& floor, const Measure& 
     }
     if (!ok)
         return false;
-    rows.push_back(bench::MakeRow("Start-up " + where + ": exec to first paint", "ms", programTimes,
+    rows.push_back(bench::makeRow("Start-up " + where + ": exec to first paint", "ms", programTimes,
                                   floorTimes, bench::Goal::RatioAtMost, 1.25));
-    rows.push_back(bench::MakeRow("Start-up " + where + ": peak memory", "MB", programPeaks, floorPeaks,
+    rows.push_back(bench::makeRow("Start-up " + where + ": peak memory", "MB", programPeaks, floorPeaks,
                                   bench::Goal::RatioAtMost, 1.2));
     return true;
 }
 
-std::vector<std::string> Split(const std::string& line, char separator) {
+std::vector<std::string> split(const std::string& line, char separator) {
     std::vector<std::string> fields;
     std::stringstream stream(line);
     std::string field;
@@ -287,13 +287,13 @@ std::vector<std::string> Split(const std::string& line, char separator) {
 }
 
 // Runs a program that measures in process and reads back its rows.
-bool InProcessRows(const char* program, const std::string& log, const Environment& environment,
+bool inProcessRows(const char* program, const std::string& log, const Environment& environment,
                    std::vector<bench::Row>& rows) {
     const Child child = Run(program, environment, log);
     std::stringstream lines(child.output);
     std::string line;
     while (std::getline(lines, line)) {
-        const std::vector<std::string> f = Split(line, '\t');
+        const std::vector<std::string> f = split(line, '\t');
         if (f.size() != 11 || f[0] != "ROW")
             continue;
         bench::Row row;
@@ -309,11 +309,11 @@ bool InProcessRows(const char* program, const std::string& log, const Environmen
     }
     if (child.status != 0)
         std::fprintf(stderr, "%s ended with status %d, see %s\n", program, child.status,
-                     LogPath(log).c_str());
+                     logPath(log).c_str());
     return child.status == 0;
 }
 
-std::string Number(double value, const std::string& unit) {
+std::string number(double value, const std::string& unit) {
     char text[64];
     const double magnitude = value < 0 ? -value : value;
     std::snprintf(text, sizeof text,
@@ -324,15 +324,15 @@ std::string Number(double value, const std::string& unit) {
     return text;
 }
 
-void PrintTable(const std::vector<bench::Row>& rows) {
+void printTable(const std::vector<bench::Row>& rows) {
     std::vector<std::vector<std::string>> cells{
         {"figure", "runs", "median", "min", "max", "floor median", "ratio", "goal", "met?"}};
     for (const bench::Row& row : rows) {
         char ratio[32];
         std::snprintf(ratio, sizeof ratio, "%.2f", row.ratio);
-        cells.push_back({row.figure, std::to_string(row.runs), Number(row.program.median, row.unit),
-                         Number(row.program.min, row.unit), Number(row.program.max, row.unit),
-                         Number(row.floorMedian, row.unit), ratio, row.goalText(), row.met() ? "yes" : "NO"});
+        cells.push_back({row.figure, std::to_string(row.runs), number(row.program.median, row.unit),
+                         number(row.program.min, row.unit), number(row.program.max, row.unit),
+                         number(row.floorMedian, row.unit), ratio, row.goalText(), row.met() ? "yes" : "NO"});
     }
     std::vector<std::size_t> widths(cells.front().size(), 0);
     for (const auto& line : cells)
@@ -375,7 +375,7 @@ int main(int argc, char* argv[]) {
             startUpOnly = true;
     }
 
-    Environment common = CurrentEnvironment();
+    Environment common = currentEnvironment();
     common["LANG"] = "fr_FR.UTF-8";
     common["LC_ALL"] = "fr_FR.UTF-8";
     Environment offscreen = common;
@@ -383,19 +383,19 @@ int main(int argc, char* argv[]) {
 
     // Each run's messages replace the last run's.
     for (const char* log : {"startup", "xvfb", "calculation", "printing", "growth"})
-        std::remove(LogPath(log).c_str());
+        std::remove(logPath(log).c_str());
 
     std::vector<bench::Row> rows;
     bool ok = true;
     std::fprintf(stderr, "start-up, offscreen ...\n");
-    ok = StartUpRows(
+    ok = startUpRows(
              "offscreen",
-             [&] { return ReportedStartUp(SOLVAREN_STARTUP_FLOOR, {"--quit-after-first-paint"}, offscreen); },
-             [&] { return ReportedStartUp(SOLVAREN_STARTUP_OFFSCREEN, {}, offscreen); }, startUpRuns, rows) &&
+             [&] { return reportedStartUp(SOLVAREN_STARTUP_FLOOR, {"--quit-after-first-paint"}, offscreen); },
+             [&] { return reportedStartUp(SOLVAREN_STARTUP_OFFSCREEN, {}, offscreen); }, startUpRuns, rows) &&
          ok;
     {
         XvfbServer screen;
-        if (const std::string failure = screen.start(1280, 1024, LogPath("xvfb")); !failure.empty()) {
+        if (const std::string failure = screen.start(1280, 1024, logPath("xvfb")); !failure.empty()) {
             std::fprintf(stderr, "%s: start-up under X not measured\n", failure.c_str());
             ok = false;
         } else {
@@ -404,23 +404,23 @@ int main(int argc, char* argv[]) {
             x11["DISPLAY"] = screen.display();
             x11.erase("WAYLAND_DISPLAY");
             std::fprintf(stderr, "start-up, Xvfb on %s ...\n", screen.display().c_str());
-            ok = StartUpRows(
-                     "Xvfb", [&] { return WatchedStartUp(SOLVAREN_STARTUP_FLOOR, x11); },
-                     [&] { return WatchedStartUp(SOLVAREN_PROGRAM, x11); }, startUpRuns, rows) &&
+            ok = startUpRows(
+                     "Xvfb", [&] { return watchedStartUp(SOLVAREN_STARTUP_FLOOR, x11); },
+                     [&] { return watchedStartUp(SOLVAREN_PROGRAM, x11); }, startUpRuns, rows) &&
                  ok;
         }
     }
     if (!startUpOnly) {
         std::fprintf(stderr, "calculation ...\n");
-        ok = InProcessRows(SOLVAREN_CALCULATION_BENCH, "calculation", offscreen, rows) && ok;
+        ok = inProcessRows(SOLVAREN_CALCULATION_BENCH, "calculation", offscreen, rows) && ok;
         std::fprintf(stderr, "printing ...\n");
-        ok = InProcessRows(SOLVAREN_PRINTING_BENCH, "printing", offscreen, rows) && ok;
+        ok = inProcessRows(SOLVAREN_PRINTING_BENCH, "printing", offscreen, rows) && ok;
         std::fprintf(stderr, "growth (1,000 print runs, 10,000 calculations) ...\n");
-        ok = InProcessRows(SOLVAREN_GROWTH_BENCH, "growth", offscreen, rows) && ok;
+        ok = inProcessRows(SOLVAREN_GROWTH_BENCH, "growth", offscreen, rows) && ok;
     }
 
     std::printf("\n");
-    PrintTable(rows);
+    printTable(rows);
     std::printf(
         "\nruns: program runs, each beside a floor run; ratio: median of program run / floor run. Memory "
         "growth: readings after each tenth of the runs, the goal on the highest.\n");

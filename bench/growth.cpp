@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr double BytesPerMB = 1e6;
+constexpr double bytesPerMB = 1e6;
 
-double ResidentMB() {
-    return bench::ResidentMiB() * 1024.0 * 1024.0 / BytesPerMB;
+double residentMB() {
+    return bench::residentMiB() * 1024.0 * 1024.0 / bytesPerMB;
 }
 
-void PrintCommand(AnswerYes& answer) {
+void printCommand(AnswerYes& answer) {
     answer.arm();
     programform->Image11Click();
     answer.disarm();
@@ -29,7 +29,7 @@ void PrintCommand(AnswerYes& answer) {
         throw std::runtime_error("the confirmation was not answered");
 }
 
-void Calculate() {
+void calculate() {
     programform->Image10Click();
     programform->Chart1->repaint();
     programform->Chart2->repaint();
@@ -40,7 +40,7 @@ void Calculate() {
 int main(int argc, char* argv[]) {
     printserver::PrivateScheduler scheduler;
     QApplication application(argc, argv);
-    if (const int status = StartPrintServer(scheduler, "growth"))
+    if (const int status = startPrintServer(scheduler, "growth"))
         return status;
     const WindowSet windows;
     if (!QTest::qWaitForWindowExposed(programform)) {
@@ -49,44 +49,45 @@ int main(int argc, char* argv[]) {
     }
 
     try {
-        constexpr int PrintRuns = 1000;
-        constexpr int Readings = 10;
+        constexpr int printRuns = 1000;
+        constexpr int readings = 10;
         AnswerYes answer;
-        PrintCommand(answer);
-        if (!SettleAndPurge(scheduler))
+        printCommand(answer);
+        if (!settleAndPurge(scheduler))
             throw std::runtime_error("the scheduler did not finish its jobs");
         QCoreApplication::processEvents();
-        const double afterFirstPrint = ResidentMB();
+        const double afterFirstPrint = residentMB();
         std::vector<double> printReadings;
-        for (int run = 2; run <= PrintRuns; ++run) {
-            PrintCommand(answer);
-            if (run % (PrintRuns / Readings) == 0) {
-                if (!SettleAndPurge(scheduler))
+        for (int run = 2; run <= printRuns; ++run) {
+            printCommand(answer);
+            if (run % (printRuns / readings) == 0) {
+                if (!settleAndPurge(scheduler))
                     throw std::runtime_error("the scheduler did not finish its jobs");
                 QCoreApplication::processEvents();
-                printReadings.push_back(ResidentMB());
+                printReadings.push_back(residentMB());
                 std::fprintf(stderr, "after %d print runs: %.2f MB (first: %.2f MB)\n", run,
                              printReadings.back(), afterFirstPrint);
             }
         }
-        bench::Emit(bench::MakeRow("Memory after 1,000 print runs vs after the first", "MB", printReadings,
-                                   {afterFirstPrint}, bench::Goal::MaxAboveFloorAtMost, 1.0));
+        bench::printRow(bench::makeRow("Memory after 1,000 print runs vs after the first", "MB",
+                                       printReadings, {afterFirstPrint}, bench::Goal::MaxAboveFloorAtMost,
+                                       1.0));
 
-        constexpr int Calculations = 10000;
-        Calculate();
+        constexpr int calculations = 10000;
+        calculate();
         QCoreApplication::processEvents();
-        const double afterFirstCalculation = ResidentMB();
+        const double afterFirstCalculation = residentMB();
         std::vector<double> calculationReadings;
-        for (int run = 2; run <= Calculations; ++run) {
-            Calculate();
+        for (int run = 2; run <= calculations; ++run) {
+            calculate();
             if (run % 100 == 0)
                 QCoreApplication::processEvents();
-            if (run % (Calculations / Readings) == 0)
-                calculationReadings.push_back(ResidentMB());
+            if (run % (calculations / readings) == 0)
+                calculationReadings.push_back(residentMB());
         }
-        bench::Emit(bench::MakeRow("Memory after 10,000 calculations vs after the first", "MB",
-                                   calculationReadings, {afterFirstCalculation},
-                                   bench::Goal::MaxAboveFloorAtMost, 1.0));
+        bench::printRow(bench::makeRow("Memory after 10,000 calculations vs after the first", "MB",
+                                       calculationReadings, {afterFirstCalculation},
+                                       bench::Goal::MaxAboveFloorAtMost, 1.0));
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "growth benchmark failed: %s\n%s\n", failure.what(),
                      qPrintable(scheduler.log().right(2000)));

@@ -22,7 +22,7 @@
 namespace {
 
 // One print command with the confirmation answered; milliseconds from the answer until the command is done.
-double PrintCommand(AnswerYes& answer) {
+double printCommand(AnswerYes& answer) {
     answer.arm();
     programform->Image11Click();
     const auto done = bench::Clock::now();
@@ -32,38 +32,38 @@ double PrintCommand(AnswerYes& answer) {
     return std::chrono::duration<double, std::milli>(done - *answer.answeredAt()).count();
 }
 
-double PrintFloor(const FloorPage& page) {
+double printFloor(const FloorPage& page) {
     const auto start = bench::Clock::now();
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Floor"));
-    printer.setPageLayout(TQuickReportImage::PageLayout());
+    printer.setPageLayout(TQuickReportImage::pageLayout());
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error("the floor's printer does not open");
-    DrawFloorPage(painter, page);
+    drawFloorPage(painter, page);
     if (!painter.end())
         throw std::runtime_error("the floor's job was not handed over");
-    return bench::SecondsSince(start) * 1e3;
+    return bench::secondsSince(start) * 1e3;
 }
 
-template <typename Draw> double PdfPage(Draw draw) {
+template <typename Draw> double pdfPage(Draw draw) {
     const auto start = bench::Clock::now();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setPageLayout(TQuickReportImage::PageLayout());
+    writer.setPageLayout(TQuickReportImage::pageLayout());
     QPainter painter(&writer);
     draw(painter);
     painter.end();
-    const double ms = bench::SecondsSince(start) * 1e3;
+    const double ms = bench::secondsSince(start) * 1e3;
     if (buffer.size() < 1000)
         throw std::runtime_error("no PDF was written");
     return ms;
 }
 
-void Settle(const printserver::PrivateScheduler& scheduler) {
-    if (!SettleAndPurge(scheduler))
+void settle(const printserver::PrivateScheduler& scheduler) {
+    if (!settleAndPurge(scheduler))
         throw std::runtime_error("the scheduler did not finish its jobs");
 }
 
@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
     // Sets the scheduler's address for Qt's CUPS support, which reads it once, at the first printer query.
     printserver::PrivateScheduler scheduler;
     QApplication application(argc, argv);
-    if (const int status = StartPrintServer(scheduler, "printing"))
+    if (const int status = startPrintServer(scheduler, "printing"))
         return status;
     const WindowSet windows;
     if (!QTest::qWaitForWindowExposed(programform)) {
@@ -84,44 +84,44 @@ int main(int argc, char* argv[]) {
     try {
         AnswerYes answer;
         // The first run fills the page; the floor copies what it then holds.
-        PrintCommand(answer);
-        const FloorPage page = CountPage(*QuickReportImage, shell::UserFormatSettings());
+        printCommand(answer);
+        const FloorPage page = countPage(*QuickReportImage, solvaren::userFormatSettings());
         std::fprintf(stderr, "page: %lld texts, %d rectangles, %d bars\n",
                      static_cast<long long>(page.texts.size()), page.rectangles, page.bars);
-        PrintFloor(page);
-        Settle(scheduler);
+        printFloor(page);
+        settle(scheduler);
 
-        constexpr int Runs = 15;
+        constexpr int runs = 15;
         std::vector<double> floorTimes, programTimes;
-        bench::Alternate(
-            Runs,
+        bench::alternate(
+            runs,
             [&] {
-                const double ms = PrintFloor(page);
-                Settle(scheduler);
+                const double ms = printFloor(page);
+                settle(scheduler);
                 return ms;
             },
             [&] {
-                const double ms = PrintCommand(answer);
-                Settle(scheduler);
+                const double ms = printCommand(answer);
+                settle(scheduler);
                 return ms;
             },
             floorTimes, programTimes);
-        bench::Emit(bench::MakeRow("Imprimer: answer Oui to job handed to CUPS", "ms", programTimes,
-                                   floorTimes, bench::Goal::RatioAtMost, 1.5));
+        bench::printRow(bench::makeRow("Imprimer: answer Oui to job handed to CUPS", "ms", programTimes,
+                                       floorTimes, bench::Goal::RatioAtMost, 1.5));
 
-        constexpr int PdfRuns = 30;
+        constexpr int pdfRuns = 30;
         const auto reportPage = [] {
-            return PdfPage([](QPainter& painter) { QuickReportImage->DrawPage(painter); });
+            return pdfPage([](QPainter& painter) { QuickReportImage->drawPage(painter); });
         };
         const auto floorPage = [&page] {
-            return PdfPage([&page](QPainter& painter) { DrawFloorPage(painter, page); });
+            return pdfPage([&page](QPainter& painter) { drawFloorPage(painter, page); });
         };
         reportPage();
         floorPage();
         std::vector<double> pdfFloor, pdfProgram;
-        bench::Alternate(PdfRuns, floorPage, reportPage, pdfFloor, pdfProgram);
-        bench::Emit(bench::MakeRow("Page drawn into a PDF (DrawPage)", "ms", pdfProgram, pdfFloor,
-                                   bench::Goal::RatioAtMost, 1.5));
+        bench::alternate(pdfRuns, floorPage, reportPage, pdfFloor, pdfProgram);
+        bench::printRow(bench::makeRow("Page drawn into a PDF (DrawPage)", "ms", pdfProgram, pdfFloor,
+                                       bench::Goal::RatioAtMost, 1.5));
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "printing benchmark failed: %s\n%s\n", failure.what(),
                      qPrintable(scheduler.log().right(2000)));

@@ -9,9 +9,11 @@
 
 #include <QApplication>
 
+using namespace solvaren;
+
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    shell::InitializeApplication(application);
+    solvaren::initializeApplication(application);
     const InstanceSet instances;
     QuitAfterFirstPaint quitAfterFirstPaint(*programform);
     programform->show();

@@ -10,21 +10,21 @@
 namespace solvaren {
 namespace {
 
-bool IsDigit(char c) {
+bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-void SkipBlanks(const std::string& text, std::size_t& pos) {
+void skipBlanks(const std::string& text, std::size_t& pos) {
     while (pos < text.size() && text[pos] == ' ')
         ++pos;
 }
 
 // Reads an unsigned decimal number after optional blanks; reports how many digits it took.
-bool ScanNumber(const std::string& text, std::size_t& pos, int& value, int& digits) {
-    SkipBlanks(text, pos);
+bool scanNumber(const std::string& text, std::size_t& pos, int& value, int& digits) {
+    skipBlanks(text, pos);
     value = 0;
     digits = 0;
-    while (pos < text.size() && IsDigit(text[pos])) {
+    while (pos < text.size() && isDigit(text[pos])) {
         if (digits == 4)
             return false;
         value = value * 10 + (text[pos] - '0');
@@ -34,28 +34,28 @@ bool ScanNumber(const std::string& text, std::size_t& pos, int& value, int& digi
     return digits > 0;
 }
 
-bool ScanSeparator(const std::string& text, std::size_t& pos, const std::string& separator) {
-    SkipBlanks(text, pos);
+bool scanSeparator(const std::string& text, std::size_t& pos, const std::string& separator) {
+    skipBlanks(text, pos);
     if (separator.empty() || text.compare(pos, separator.size(), separator) != 0)
         return false;
     pos += separator.size();
     return true;
 }
 
-std::string TwoDigits(unsigned value) {
+std::string twoDigits(unsigned value) {
     std::string text = std::to_string(value);
     return value < 10 ? "0" + text : text;
 }
 
 // The decimal expansion of a non-negative double, correctly rounded to the given number of places.
-std::string FixedDigits(double magnitude, int decimals) {
+std::string fixedDigits(double magnitude, int decimals) {
     std::vector<char> buffer(static_cast<std::size_t>(decimals) + 400);
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                       std::chars_format::fixed, decimals);
     return std::string(buffer.data(), result.ptr);
 }
 
-std::string Grouped(const std::string& digits, const std::string& separator) {
+std::string grouped(const std::string& digits, const std::string& separator) {
     std::string out;
     const std::size_t n = digits.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -68,7 +68,7 @@ std::string Grouped(const std::string& digits, const std::string& separator) {
 
 } // namespace
 
-FormatSettings FormatSettings::FromSystem(const std::string& decimalSeparator,
+FormatSettings FormatSettings::fromSystem(const std::string& decimalSeparator,
                                           const std::string& thousandSeparator,
                                           const std::string& shortDatePattern) {
     FormatSettings settings;
@@ -109,7 +109,7 @@ FormatSettings FormatSettings::FromSystem(const std::string& decimalSeparator,
     return settings;
 }
 
-std::string EmptyDateText(const FormatSettings& settings) {
+std::string emptyDateText(const FormatSettings& settings) {
     return "  " + settings.dateSeparator + "  " + settings.dateSeparator + "    ";
 }
 
@@ -120,12 +120,12 @@ std::chrono::year_month_day StrToDate(const std::string& text, const FormatSetti
     int digits[3] = {};
     std::size_t pos = 0;
     for (int i = 0; i < 3; ++i) {
-        if (i > 0 && !ScanSeparator(text, pos, settings.dateSeparator))
+        if (i > 0 && !scanSeparator(text, pos, settings.dateSeparator))
             throw fail();
-        if (!ScanNumber(text, pos, numbers[i], digits[i]))
+        if (!scanNumber(text, pos, numbers[i], digits[i]))
             throw fail();
     }
-    SkipBlanks(text, pos);
+    skipBlanks(text, pos);
     if (pos != text.size())
         throw fail();
 
@@ -154,9 +154,9 @@ std::chrono::year_month_day StrToDate(const std::string& text, const FormatSetti
 }
 
 std::string DateToStr(std::chrono::year_month_day date, const FormatSettings& settings) {
-    const std::string d = TwoDigits(static_cast<unsigned>(date.day()));
-    const std::string m = TwoDigits(static_cast<unsigned>(date.month()));
-    const std::string y = FormatYear(date);
+    const std::string d = twoDigits(static_cast<unsigned>(date.day()));
+    const std::string m = twoDigits(static_cast<unsigned>(date.month()));
+    const std::string y = formatYear(date);
     const std::string& s = settings.dateSeparator;
     switch (settings.dateOrder) {
     case DateOrder::MonthDayYear:
@@ -169,7 +169,7 @@ std::string DateToStr(std::chrono::year_month_day date, const FormatSettings& se
     return d + s + m + s + y;
 }
 
-std::string FormatYear(std::chrono::year_month_day date) {
+std::string formatYear(std::chrono::year_month_day date) {
     const int year = static_cast<int>(date.year());
     std::string digits = std::to_string(year < 0 ? -year : year);
     if (digits.size() < 4)
@@ -180,7 +180,7 @@ std::string FormatYear(std::chrono::year_month_day date) {
 std::int32_t StrToInt(const std::string& text) {
     const auto fail = [&text]() { return Failure("'" + text + "' n'est pas une valeur entière correcte"); };
     std::size_t pos = 0;
-    SkipBlanks(text, pos);
+    skipBlanks(text, pos);
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
@@ -190,7 +190,7 @@ std::int32_t StrToInt(const std::string& text) {
         throw fail();
     std::int64_t value = 0;
     for (; pos < text.size(); ++pos) {
-        if (!IsDigit(text[pos]))
+        if (!isDigit(text[pos]))
             throw fail();
         value = value * 10 + (text[pos] - '0');
         if (value > std::int64_t{2147483648})
@@ -217,7 +217,7 @@ std::string FloatToStr(double value, const FormatSettings& settings) {
     std::string digits;
     const char* p = buffer;
     for (; *p != 'e'; ++p)
-        if (IsDigit(*p))
+        if (isDigit(*p))
             digits += *p;
     const int exponent = std::atoi(p + 1) + 1; // number of digits before the decimal point
     while (digits.size() > 1 && digits.back() == '0')
@@ -270,7 +270,7 @@ std::string FormatFloat(const std::string& pattern, double value, const FormatSe
     }
 
     // Round half away from zero on the exact decimal expansion of the double.
-    std::string fixed = FixedDigits(std::fabs(value), static_cast<int>(maxFraction) + 60);
+    std::string fixed = fixedDigits(std::fabs(value), static_cast<int>(maxFraction) + 60);
     const std::size_t dot = fixed.find('.');
     std::string whole = fixed.substr(0, dot);
     std::string decimals = fixed.substr(dot + 1, maxFraction);
@@ -304,7 +304,7 @@ std::string FormatFloat(const std::string& pattern, double value, const FormatSe
     std::string out;
     if (value < 0 && nonZero)
         out += '-';
-    out += grouping ? Grouped(whole, settings.thousandSeparator) : whole;
+    out += grouping ? grouped(whole, settings.thousandSeparator) : whole;
     if (!decimals.empty()) {
         out += settings.decimalSeparator;
         out += decimals;

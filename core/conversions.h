@@ -19,7 +19,7 @@ struct FormatSettings {
     // Builds the settings from the system's separators and its short date pattern ("dd/MM/yyyy",
     // "M/d/yy", "yyyy-MM-dd"...): the order of d, M and y gives the date order, the first other
     // character the date separator.
-    static FormatSettings FromSystem(const std::string& decimalSeparator,
+    static FormatSettings fromSystem(const std::string& decimalSeparator,
                                      const std::string& thousandSeparator,
                                      const std::string& shortDatePattern);
 
@@ -27,7 +27,7 @@ struct FormatSettings {
 };
 
 // The text of an empty date field: two blanks, separator, two blanks, separator, four blanks.
-std::string EmptyDateText(const FormatSettings& settings);
+std::string emptyDateText(const FormatSettings& settings);
 
 // Reads a date written in the settings' order; blanks around the numbers are allowed, the year takes all
 // four digits. Throws Failure "'<text>' n'est pas une date correcte" otherwise.
@@ -37,7 +37,7 @@ std::chrono::year_month_day StrToDate(const std::string& text, const FormatSetti
 std::string DateToStr(std::chrono::year_month_day date, const FormatSettings& settings);
 
 // The year on (at least) four digits, as the pattern "yyyy" writes it.
-std::string FormatYear(std::chrono::year_month_day date);
+std::string formatYear(std::chrono::year_month_day date);
 
 // Reads a signed 32-bit decimal integer, leading blanks allowed. Throws Failure
 // "'<text>' n'est pas une valeur entière correcte" otherwise.

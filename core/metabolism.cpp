@@ -14,8 +14,8 @@ static_assert(
 
 namespace {
 
-const char* const ZeroDivideMessage = "Division par zéro en virgule flottante";
-const char* const InvalidOperationMessage = "Opération en virgule flottante incorrecte";
+const char* const zeroDivideMessage = "Division par zéro en virgule flottante";
+const char* const invalidOperationMessage = "Opération en virgule flottante incorrecte";
 
 struct Constants {
     long double blackFactor;
@@ -23,10 +23,10 @@ struct Constants {
     long double rozaWeight, rozaHeight, rozaAge, rozaTerm;
 };
 
-constexpr Constants Men{258.837L, 13.7516L, 500.33L, 6.755L, 66.473L, 13.707L, 492.3L, 6.673L, 77.607L};
-constexpr Constants Women{230.157L, 9.5634L, 184.96L, 4.6756L, 655.0955L, 9.74L, 172.9L, 4.737L, 667.051L};
+constexpr Constants men{258.837L, 13.7516L, 500.33L, 6.755L, 66.473L, 13.707L, 492.3L, 6.673L, 77.607L};
+constexpr Constants women{230.157L, 9.5634L, 184.96L, 4.6756L, 655.0955L, 9.74L, 172.9L, 4.737L, 667.051L};
 
-long double IntPower(long double base, long long exponent) {
+long double intPower(long double base, long long exponent) {
     long double result = 1.0L;
     long double square = base;
     for (unsigned long long n = static_cast<unsigned long long>(exponent < 0 ? -exponent : exponent); n != 0;
@@ -37,14 +37,14 @@ long double IntPower(long double base, long long exponent) {
     }
     if (exponent < 0) {
         if (result == 0.0L)
-            throw Failure(ZeroDivideMessage);
+            throw Failure(zeroDivideMessage);
         result = 1.0L / result;
     }
     return result;
 }
 
 // ((weight × a) + ((height × b) / 100)) − (age × c) + d, one extended operation at a time.
-long double Linear(const MetabolicInputs& in, long double a, long double b, long double c, long double d) {
+long double linear(const MetabolicInputs& in, long double a, long double b, long double c, long double d) {
     long double u = static_cast<long double>(in.weightKg) * a;
     long double v = static_cast<long double>(in.heightCm) * b;
     v = v / 100.0L;
@@ -55,7 +55,7 @@ long double Linear(const MetabolicInputs& in, long double a, long double b, long
     return u;
 }
 
-double Need(double metabolism, double cap) {
+double need(double metabolism, double cap) {
     return static_cast<double>(static_cast<long double>(metabolism) * static_cast<long double>(cap));
 }
 
@@ -67,19 +67,19 @@ long double Power(long double base, long double exponent) {
     if (base == 0.0L && exponent > 0.0L)
         return 0.0L;
     if (std::trunc(exponent) == exponent && std::fabs(exponent) <= 2147483647.0L)
-        return IntPower(base, static_cast<long long>(exponent));
+        return intPower(base, static_cast<long long>(exponent));
     // ln of zero divides by zero; ln of a negative number (or of a NaN) is an invalid operation.
     if (base == 0.0L)
-        throw Failure(ZeroDivideMessage);
+        throw Failure(zeroDivideMessage);
     if (!(base > 0.0L) || std::isnan(exponent))
-        throw Failure(InvalidOperationMessage);
+        throw Failure(invalidOperationMessage);
     return std::exp(exponent * std::log(base));
 }
 
 void ComputeMetabolicResults(const MetabolicInputs& inputs, MetabolicResults& results) {
     if (!inputs.sex)
         return;
-    const Constants& k = *inputs.sex == PatientSex::Masculin ? Men : Women;
+    const Constants& k = *inputs.sex == PatientSex::Masculin ? men : women;
 
     const long double p1 = Power(static_cast<long double>(inputs.weightKg), 0.48L);
     const long double t1 = p1 * k.blackFactor;
@@ -90,16 +90,16 @@ void ComputeMetabolicResults(const MetabolicInputs& inputs, MetabolicResults& re
     const double black = static_cast<double>(t2 * p3);
 
     const double harris =
-        static_cast<double>(Linear(inputs, k.harrisWeight, k.harrisHeight, k.harrisAge, k.harrisTerm));
+        static_cast<double>(linear(inputs, k.harrisWeight, k.harrisHeight, k.harrisAge, k.harrisTerm));
     const double roza =
-        static_cast<double>(Linear(inputs, k.rozaWeight, k.rozaHeight, k.rozaAge, k.rozaTerm));
+        static_cast<double>(linear(inputs, k.rozaWeight, k.rozaHeight, k.rozaAge, k.rozaTerm));
 
     results.black = black;
     results.harris = harris;
     results.roza = roza;
-    results.needBlack = Need(results.black, inputs.cap);
-    results.needHarris = Need(results.harris, inputs.cap);
-    results.needRoza = Need(results.roza, inputs.cap);
+    results.needBlack = need(results.black, inputs.cap);
+    results.needHarris = need(results.harris, inputs.cap);
+    results.needRoza = need(results.roza, inputs.cap);
 }
 
 } // namespace solvaren

@@ -18,12 +18,12 @@ double CapOf(ActivityLevel level) {
 
 bool ReadMetabolicInputs(const PatientEntries& entries, std::chrono::year_month_day today,
                          MetabolicInputs& inputs, const FormatSettings& settings) {
-    if (entries.birthDateText == EmptyDateText(settings))
+    if (entries.birthDateText == emptyDateText(settings))
         return false;
 
-    inputs.currentYearText = FormatYear(today);
+    inputs.currentYearText = formatYear(today);
     const std::chrono::year_month_day birthDate = StrToDate(entries.birthDateText, settings);
-    inputs.birthYearText = FormatYear(birthDate);
+    inputs.birthYearText = formatYear(birthDate);
     inputs.currentYear = StrToInt(inputs.currentYearText);
     inputs.birthYear = StrToInt(inputs.birthYearText);
     // The age is a difference of calendar years: the birthday need not have passed.

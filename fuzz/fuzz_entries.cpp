@@ -35,54 +35,54 @@ using namespace std::chrono;
 
 namespace {
 
-const std::string ChartPicture = "#,##0.##";
-const std::string ZeroDivide = "Division par zéro en virgule flottante";
-const std::string InvalidOperation = "Opération en virgule flottante incorrecte";
+const std::string chartPicture = "#,##0.##";
+const std::string zeroDivide = "Division par zéro en virgule flottante";
+const std::string invalidOperation = "Opération en virgule flottante incorrecte";
 
-[[noreturn]] void Broken(const char* what) {
+[[noreturn]] void broken(const char* what) {
     std::fprintf(stderr, "broken invariant: %s\n", what);
     std::abort();
 }
 
-void Check(bool ok, const char* what) {
+void check(bool ok, const char* what) {
     if (!ok)
-        Broken(what);
+        broken(what);
 }
 
-const FormatSettings& Settings(unsigned char selector) {
+const FormatSettings& settingsFor(unsigned char selector) {
     static const FormatSettings all[] = {
         FormatSettings{},
-        FormatSettings::FromSystem(".", ",", "M/d/yy"),
-        FormatSettings::FromSystem(",", "\u00A0", "yyyy-MM-dd"),
+        FormatSettings::fromSystem(".", ",", "M/d/yy"),
+        FormatSettings::fromSystem(",", "\u00A0", "yyyy-MM-dd"),
     };
     return all[selector % 3];
 }
 
 // Runs one call into the core and returns the message of the Failure it raised, if any. The core raises
 // nothing but Failure.
-template <class Call> std::optional<std::string> FailureOf(Call&& call) {
+template <class Call> std::optional<std::string> failureOf(Call&& call) {
     try {
         call();
     } catch (const Failure& failure) {
         return std::string(failure.what());
     } catch (...) {
-        Broken("an exception other than solvaren::Failure");
+        broken("an exception other than solvaren::Failure");
     }
     return std::nullopt;
 }
 
 // what() is a C string: a text holding a NUL byte is quoted up to it.
-std::string Message(const std::string& text, const char* tail) {
+std::string message(const std::string& text, const char* tail) {
     return std::string(("'" + text + "' " + tail).c_str());
 }
-std::string DateMessage(const std::string& text) {
-    return Message(text, "n'est pas une date correcte");
+std::string dateMessage(const std::string& text) {
+    return message(text, "n'est pas une date correcte");
 }
-std::string IntegerMessage(const std::string& text) {
-    return Message(text, "n'est pas une valeur entière correcte");
+std::string integerMessage(const std::string& text) {
+    return message(text, "n'est pas une valeur entière correcte");
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
     if (from.empty())
         return text;
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -90,12 +90,12 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-bool AllDigits(std::string_view text) {
+bool allDigits(std::string_view text) {
     return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // Whole years from 1 to 9999, any month, the day folded into the month's length.
-year_month_day Today(std::string_view header) {
+year_month_day todayFrom(std::string_view header) {
     unsigned digits[8] = {};
     std::size_t n = 0;
     for (std::size_t i = 1; i < header.size() && n < 8; ++i)
@@ -109,14 +109,14 @@ year_month_day Today(std::string_view header) {
     return year_month_day{y, m, day{d}};
 }
 
-std::optional<year_month_day> CheckDate(const std::string& text, const FormatSettings& settings) {
+std::optional<year_month_day> checkDate(const std::string& text, const FormatSettings& settings) {
     year_month_day date{};
-    if (const auto failure = FailureOf([&] { date = StrToDate(text, settings); })) {
-        Check(*failure == DateMessage(text), "StrToDate: wrong message");
+    if (const auto failure = failureOf([&] { date = StrToDate(text, settings); })) {
+        check(*failure == dateMessage(text), "StrToDate: wrong message");
         return std::nullopt;
     }
-    Check(date.ok() && date.year() >= year{1}, "StrToDate accepted a date that does not exist");
-    Check(date.year() <= year{9999}, "StrToDate accepted a year of more than four digits");
+    check(date.ok() && date.year() >= year{1}, "StrToDate accepted a date that does not exist");
+    check(date.year() <= year{9999}, "StrToDate accepted a year of more than four digits");
 
     // Nothing but the three numbers, blanks and two separators: day and month of one or two digits, the year
     // of four, in the settings' order.
@@ -132,7 +132,7 @@ std::optional<year_month_day> CheckDate(const std::string& text, const FormatSet
             break;
         from = at + settings.dateSeparator.size();
     }
-    Check(parts.size() == 3, "StrToDate accepted a text without exactly two separators");
+    check(parts.size() == 3, "StrToDate accepted a text without exactly two separators");
     const unsigned y = static_cast<unsigned>(static_cast<int>(date.year()));
     const unsigned m = static_cast<unsigned>(date.month());
     const unsigned d = static_cast<unsigned>(date.day());
@@ -147,20 +147,20 @@ std::optional<year_month_day> CheckDate(const std::string& text, const FormatSet
         order[0] = {y, true}, order[2] = {d, false};
     for (int i = 0; i < 3; ++i) {
         const std::string& part = parts[static_cast<std::size_t>(i)];
-        Check(!part.empty() && AllDigits(part) && (order[i].isYear ? part.size() == 4 : part.size() <= 2),
+        check(!part.empty() && allDigits(part) && (order[i].isYear ? part.size() == 4 : part.size() <= 2),
               "StrToDate accepted a text that is not a date in the settings' shape");
-        Check(static_cast<unsigned>(std::stoul(part)) == order[i].value, "StrToDate read another date");
+        check(static_cast<unsigned>(std::stoul(part)) == order[i].value, "StrToDate read another date");
     }
 
     const std::string written = DateToStr(date, settings);
     year_month_day back{};
-    Check(!FailureOf([&] { back = StrToDate(written, settings); }), "StrToDate refused what DateToStr wrote");
-    Check(back == date, "DateToStr read back gives another date");
+    check(!failureOf([&] { back = StrToDate(written, settings); }), "StrToDate refused what DateToStr wrote");
+    check(back == date, "DateToStr read back gives another date");
     return date;
 }
 
 // What StrToInt must accept, found another way: leading blanks, an optional sign, decimal digits, 32 bits.
-std::optional<std::int32_t> ExpectedInteger(const std::string& text) {
+std::optional<std::int32_t> expectedInteger(const std::string& text) {
     std::size_t at = text.find_first_not_of(' ');
     if (at == std::string::npos)
         return std::nullopt;
@@ -177,39 +177,39 @@ std::optional<std::int32_t> ExpectedInteger(const std::string& text) {
     return value;
 }
 
-std::optional<std::int32_t> CheckInteger(const std::string& text) {
+std::optional<std::int32_t> checkInteger(const std::string& text) {
     std::int32_t value = 0;
-    const auto failure = FailureOf([&] { value = StrToInt(text); });
-    const std::optional<std::int32_t> expected = ExpectedInteger(text);
+    const auto failure = failureOf([&] { value = StrToInt(text); });
+    const std::optional<std::int32_t> expected = expectedInteger(text);
     if (failure) {
-        Check(*failure == IntegerMessage(text), "StrToInt: wrong message");
-        Check(!expected, "StrToInt refused a valid integer");
+        check(*failure == integerMessage(text), "StrToInt: wrong message");
+        check(!expected, "StrToInt refused a valid integer");
         return std::nullopt;
     }
-    Check(expected && *expected == value, "StrToInt accepted an invalid integer or read another value");
+    check(expected && *expected == value, "StrToInt accepted an invalid integer or read another value");
     return value;
 }
 
 // Fifteen significant digits of a double, as a double again.
-double Rounded15(double value) {
+double rounded15(double value) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.14e", value);
     return std::strtod(buffer, nullptr);
 }
 
-void CheckFloatToStr(double value, const FormatSettings& settings) {
+void checkFloatToStr(double value, const FormatSettings& settings) {
     std::string text;
-    Check(!FailureOf([&] { text = FloatToStr(value, settings); }), "FloatToStr raised a Failure");
+    check(!failureOf([&] { text = FloatToStr(value, settings); }), "FloatToStr raised a Failure");
     if (std::isnan(value)) {
-        Check(text == "NAN", "FloatToStr of NaN");
+        check(text == "NAN", "FloatToStr of NaN");
         return;
     }
     if (std::isinf(value)) {
-        Check(text == (value < 0 ? "-INF" : "INF"), "FloatToStr of an infinity");
+        check(text == (value < 0 ? "-INF" : "INF"), "FloatToStr of an infinity");
         return;
     }
     // [-]digits[.digits][E[-]digits], at most 15 significant digits, no trailing zero after the point.
-    const std::string plain = Replaced(text, settings.decimalSeparator, ".");
+    const std::string plain = replaced(text, settings.decimalSeparator, ".");
     std::string_view rest = plain;
     if (!rest.empty() && rest.front() == '-')
         rest.remove_prefix(1);
@@ -219,30 +219,30 @@ void CheckFloatToStr(double value, const FormatSettings& settings) {
         std::string_view exponent = rest.substr(e + 1);
         if (!exponent.empty() && exponent.front() == '-')
             exponent.remove_prefix(1);
-        Check(!exponent.empty() && AllDigits(exponent), "FloatToStr: malformed exponent");
+        check(!exponent.empty() && allDigits(exponent), "FloatToStr: malformed exponent");
     }
     const std::size_t point = mantissa.find('.');
     const std::string_view whole = mantissa.substr(0, point);
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + 1);
-    Check(!whole.empty() && AllDigits(whole) && AllDigits(fraction), "FloatToStr: malformed number");
-    Check(point == std::string_view::npos || (!fraction.empty() && fraction.back() != '0'),
+    check(!whole.empty() && allDigits(whole) && allDigits(fraction), "FloatToStr: malformed number");
+    check(point == std::string_view::npos || (!fraction.empty() && fraction.back() != '0'),
           "FloatToStr: trailing zero after the decimal separator");
     std::string significant = std::string(whole) + std::string(fraction);
     significant.erase(0, std::min(significant.find_first_not_of('0'), significant.size()));
-    Check(significant.size() <= 15, "FloatToStr: more than 15 significant digits");
+    check(significant.size() <= 15, "FloatToStr: more than 15 significant digits");
 
     char* end = nullptr;
     const double back = std::strtod(plain.c_str(), &end);
-    Check(*end == '\0', "FloatToStr wrote what strtod cannot read");
-    Check(back == Rounded15(value), "FloatToStr read back differs in the first 15 significant digits");
+    check(*end == '\0', "FloatToStr wrote what strtod cannot read");
+    check(back == rounded15(value), "FloatToStr read back differs in the first 15 significant digits");
 }
 
-void CheckFormatFloat(const std::string& picture, double value, const FormatSettings& settings) {
+void checkFormatFloat(const std::string& picture, double value, const FormatSettings& settings) {
     std::string text;
-    Check(!FailureOf([&] { text = FormatFloat(picture, value, settings); }), "FormatFloat raised a Failure");
+    check(!failureOf([&] { text = FormatFloat(picture, value, settings); }), "FormatFloat raised a Failure");
     if (!std::isfinite(value)) {
-        Check(text == FloatToStr(value, settings), "FormatFloat of a NaN or an infinity");
+        check(text == FloatToStr(value, settings), "FormatFloat of a NaN or an infinity");
         return;
     }
 
@@ -280,84 +280,84 @@ void CheckFormatFloat(const std::string& picture, double value, const FormatSett
             groups.push_back(whole.substr(from, at - from));
         groups.push_back(whole.substr(from));
         for (std::size_t i = 0; i < groups.size(); ++i)
-            Check(i == 0 ? !groups[i].empty() && groups[i].size() <= 3 : groups[i].size() == 3,
+            check(i == 0 ? !groups[i].empty() && groups[i].size() <= 3 : groups[i].size() == 3,
                   "FormatFloat: badly grouped digits");
-        whole = Replaced(whole, settings.thousandSeparator, "");
+        whole = replaced(whole, settings.thousandSeparator, "");
     }
-    Check(AllDigits(whole) && AllDigits(decimals), "FormatFloat: malformed number");
-    Check(text == "0" || whole.size() >= minWhole,
+    check(allDigits(whole) && allDigits(decimals), "FormatFloat: malformed number");
+    check(text == "0" || whole.size() >= minWhole,
           "FormatFloat: fewer integer digits than the picture's zeros");
-    Check(text == "0" || whole.empty() || whole.front() != '0' || whole.size() <= minWhole,
+    check(text == "0" || whole.empty() || whole.front() != '0' || whole.size() <= minWhole,
           "FormatFloat: leading zero the picture does not ask for");
-    Check(decimals.size() >= minFraction && decimals.size() <= maxFraction,
+    check(decimals.size() >= minFraction && decimals.size() <= maxFraction,
           "FormatFloat: wrong number of decimals");
-    Check(decimals.size() == minFraction || decimals.back() != '0',
+    check(decimals.size() == minFraction || decimals.back() != '0',
           "FormatFloat: trailing zero not in the picture");
-    Check(!(whole.empty() && decimals.empty()) && (point == std::string_view::npos || !decimals.empty()),
+    check(!(whole.empty() && decimals.empty()) && (point == std::string_view::npos || !decimals.empty()),
           "FormatFloat: no digits");
 
     const std::string plain = whole + (decimals.empty() ? "" : "." + std::string(decimals));
     const double back = std::strtod(plain.c_str(), nullptr);
-    Check(!negative || (value < 0 && back != 0), "FormatFloat: minus sign on a value that is not negative");
-    Check(negative || value >= 0 || back == 0, "FormatFloat lost the minus sign");
+    check(!negative || (value < 0 && back != 0), "FormatFloat: minus sign on a value that is not negative");
+    check(negative || value >= 0 || back == 0, "FormatFloat lost the minus sign");
     // Within half a unit of the last decimal asked for, allowing for strtod's own rounding.
     const double magnitude = std::fabs(value);
     const double slack =
         4 * (magnitude * std::numeric_limits<double>::epsilon() + std::numeric_limits<double>::denorm_min());
     const double half = 0.5 * std::pow(10.0, -static_cast<double>(maxFraction)) * (1 + 1e-9);
-    Check(std::fabs(back - magnitude) <= half + slack,
+    check(std::fabs(back - magnitude) <= half + slack,
           "FormatFloat: value not rounded to the picture's decimals");
 }
 
-void CheckNumber(double value, const std::string& picture, const FormatSettings& settings) {
-    CheckFloatToStr(value, settings);
-    CheckFormatFloat(picture, value, settings);
-    if (picture != ChartPicture)
-        CheckFormatFloat(ChartPicture, value, settings);
+void checkNumber(double value, const std::string& picture, const FormatSettings& settings) {
+    checkFloatToStr(value, settings);
+    checkFormatFloat(picture, value, settings);
+    if (picture != chartPicture)
+        checkFormatFloat(chartPicture, value, settings);
 }
 
-void CheckPower(double base, double exponent) {
+void checkPower(double base, double exponent) {
     long double value = 0;
-    const auto failure = FailureOf([&] { value = Power(base, exponent); });
-    Check(!failure || *failure == ZeroDivide || *failure == InvalidOperation, "Power: wrong failure");
+    const auto failure = failureOf([&] { value = Power(base, exponent); });
+    check(!failure || *failure == zeroDivide || *failure == invalidOperation, "Power: wrong failure");
     if (exponent == 0)
-        Check(!failure && value == 1, "Power: exponent 0 does not give 1");
+        check(!failure && value == 1, "Power: exponent 0 does not give 1");
     else if (base == 0 && exponent > 0)
-        Check(!failure && value == 0, "Power: base 0 does not give 0");
+        check(!failure && value == 0, "Power: base 0 does not give 0");
     else if (base > 0 && std::isfinite(exponent) && std::trunc(exponent) != exponent)
-        Check(!failure, "Power failed on a positive base");
+        check(!failure, "Power failed on a positive base");
 }
 
-void CheckResults(const MetabolicInputs& inputs, const std::string& picture, const FormatSettings& settings) {
+void checkResults(const MetabolicInputs& inputs, const std::string& picture, const FormatSettings& settings) {
     const MetabolicResults before{1, 2, 3, 4, 5, 6};
     MetabolicResults results = before;
-    const auto failure = FailureOf([&] { ComputeMetabolicResults(inputs, results); });
+    const auto failure = failureOf([&] { ComputeMetabolicResults(inputs, results); });
     if (!inputs.sex) {
-        Check(!failure && results == before, "ComputeMetabolicResults wrote results without a sex");
+        check(!failure && results == before, "ComputeMetabolicResults wrote results without a sex");
         return;
     }
     // Power meets a base below zero (weight, height or age) as an invalid operation, an age of 0 as a
     // division by zero; weight and height come before the age.
     std::optional<std::string> expected;
     if (inputs.weightKg < 0 || inputs.heightCm < 0)
-        expected = InvalidOperation;
+        expected = invalidOperation;
     else if (inputs.age == 0)
-        expected = ZeroDivide;
+        expected = zeroDivide;
     else if (inputs.age < 0)
-        expected = InvalidOperation;
-    Check(failure == expected, "ComputeMetabolicResults: wrong failure");
+        expected = invalidOperation;
+    check(failure == expected, "ComputeMetabolicResults: wrong failure");
     if (failure) {
-        Check(results == before, "ComputeMetabolicResults wrote results before failing");
+        check(results == before, "ComputeMetabolicResults wrote results before failing");
         return;
     }
     for (double value : {results.black, results.harris, results.roza, results.needBlack, results.needHarris,
                          results.needRoza}) {
-        Check(std::isfinite(value), "ComputeMetabolicResults gave a value that is not finite");
-        CheckNumber(value, picture, settings);
+        check(std::isfinite(value), "ComputeMetabolicResults gave a value that is not finite");
+        checkNumber(value, picture, settings);
     }
 }
 
-MetabolicInputs Kept() {
+MetabolicInputs kept() {
     MetabolicInputs inputs;
     inputs.heightCm = -1;
     inputs.weightKg = -2;
@@ -371,41 +371,41 @@ MetabolicInputs Kept() {
     return inputs;
 }
 
-void CheckReading(const PatientEntries& entries, year_month_day today, const std::string& picture,
+void checkReading(const PatientEntries& entries, year_month_day today, const std::string& picture,
                   const FormatSettings& settings) {
-    const MetabolicInputs before = Kept();
+    const MetabolicInputs before = kept();
     MetabolicInputs inputs = before;
     bool read = false;
-    const auto failure = FailureOf([&] { read = ReadMetabolicInputs(entries, today, inputs, settings); });
-    if (entries.birthDateText == EmptyDateText(settings)) {
-        Check(!failure && !read && inputs == before, "ReadMetabolicInputs read an empty birth date");
+    const auto failure = failureOf([&] { read = ReadMetabolicInputs(entries, today, inputs, settings); });
+    if (entries.birthDateText == emptyDateText(settings)) {
+        check(!failure && !read && inputs == before, "ReadMetabolicInputs read an empty birth date");
         return;
     }
-    Check(failure || read, "ReadMetabolicInputs returned false for a birth date that is not empty");
+    check(failure || read, "ReadMetabolicInputs returned false for a birth date that is not empty");
 
     // The same conversions one at a time tell which step had to fail, and what the record holds by then.
     MetabolicInputs expected = before;
-    expected.currentYearText = FormatYear(today);
-    const std::optional<year_month_day> birth = CheckDate(entries.birthDateText, settings);
+    expected.currentYearText = formatYear(today);
+    const std::optional<year_month_day> birth = checkDate(entries.birthDateText, settings);
     if (!birth) {
-        Check(failure == DateMessage(entries.birthDateText),
+        check(failure == dateMessage(entries.birthDateText),
               "ReadMetabolicInputs: not the birth date's failure");
-        Check(inputs == expected,
+        check(inputs == expected,
               "ReadMetabolicInputs wrote more than the current year before the date failed");
         return;
     }
-    expected.birthYearText = FormatYear(*birth);
+    expected.birthYearText = formatYear(*birth);
     expected.currentYear = static_cast<int>(today.year());
     expected.birthYear = static_cast<int>(birth->year());
     expected.age = expected.currentYear - expected.birthYear;
-    const std::optional<std::int32_t> height = CheckInteger(entries.heightText);
+    const std::optional<std::int32_t> height = checkInteger(entries.heightText);
     if (height)
         expected.heightCm = *height;
-    const std::optional<std::int32_t> weight = height ? CheckInteger(entries.weightText) : std::nullopt;
+    const std::optional<std::int32_t> weight = height ? checkInteger(entries.weightText) : std::nullopt;
     if (!height || !weight) {
         const std::string& bad = height ? entries.weightText : entries.heightText;
-        Check(failure == IntegerMessage(bad), "ReadMetabolicInputs: not the height's or weight's failure");
-        Check(inputs == expected,
+        check(failure == integerMessage(bad), "ReadMetabolicInputs: not the height's or weight's failure");
+        check(inputs == expected,
               "ReadMetabolicInputs: fields written out of order before an integer failed");
         return;
     }
@@ -424,9 +424,9 @@ void CheckReading(const PatientEntries& entries, year_month_day today, const std
         expected.sex = PatientSex::Feminin;
     else
         expected.sex.reset();
-    Check(!failure && read, "ReadMetabolicInputs failed on valid entries");
-    Check(inputs == expected, "ReadMetabolicInputs: record differs from the entries");
-    CheckResults(inputs, picture, settings);
+    check(!failure && read, "ReadMetabolicInputs failed on valid entries");
+    check(inputs == expected, "ReadMetabolicInputs: record differs from the entries");
+    checkResults(inputs, picture, settings);
 }
 
 } // namespace
@@ -443,32 +443,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string tail(at < input.size() ? input.substr(at) : std::string_view{});
 
-    const FormatSettings& settings = Settings(line[0].empty() ? 0 : static_cast<unsigned char>(line[0][0]));
-    const year_month_day today = Today(line[0]);
+    const FormatSettings& settings =
+        settingsFor(line[0].empty() ? 0 : static_cast<unsigned char>(line[0][0]));
+    const year_month_day today = todayFrom(line[0]);
     const PatientEntries entries{std::string(line[1]), std::string(line[2]), std::string(line[3]),
                                  std::string(line[4]), std::string(line[5])};
-    const std::string picture = lines > 6 ? std::string(line[6]) : ChartPicture;
+    const std::string picture = lines > 6 ? std::string(line[6]) : chartPicture;
 
     // Each text through each conversion, whichever field it sits in.
     for (const std::string* text : {&entries.birthDateText, &entries.heightText, &entries.weightText,
                                     &entries.sexText, &entries.activityText}) {
-        CheckDate(*text, settings);
-        CheckInteger(*text);
+        checkDate(*text, settings);
+        checkInteger(*text);
     }
-    Check(CheckDate(DateToStr(today, settings), settings) == today, "today's date written and read back");
+    check(checkDate(DateToStr(today, settings), settings) == today, "today's date written and read back");
 
-    CheckReading(entries, today, picture, settings);
+    checkReading(entries, today, picture, settings);
 
-    CheckNumber(std::strtod(tail.c_str(), nullptr), picture, settings);
+    checkNumber(std::strtod(tail.c_str(), nullptr), picture, settings);
     for (std::size_t i = 0; i + sizeof(double) <= tail.size() && i < 16 * sizeof(double);
          i += sizeof(double)) {
         double value;
         std::memcpy(&value, tail.data() + i, sizeof value);
-        CheckNumber(value, picture, settings);
+        checkNumber(value, picture, settings);
         if (i >= sizeof(double)) {
             double base;
             std::memcpy(&base, tail.data() + i - sizeof(double), sizeof base);
-            CheckPower(base, value);
+            checkPower(base, value);
         }
     }
     return 0;

@@ -19,21 +19,23 @@
 
 #include <cups/cups.h>
 
+using namespace solvaren;
+
 TQuickReportImage* QuickReportImage = nullptr;
 
-namespace report {
+namespace solvaren {
 
-int ToLayoutPixels(double millimetres) {
-    return static_cast<int>(std::lround(millimetres / MillimetresPerPixel));
+int toLayoutPixels(double millimetres) {
+    return static_cast<int>(std::lround(millimetres / millimetresPerPixel));
 }
 
 namespace {
 
-bool EndsWord(QChar c) {
+bool endsWord(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('\n');
 }
 
-QString WithoutLineBreak(QString word) {
+QString withoutLineBreak(QString word) {
     while (word.endsWith(QLatin1Char('\n')) || word.endsWith(QLatin1Char('\r')))
         word.chop(1);
     return word;
@@ -41,7 +43,7 @@ QString WithoutLineBreak(QString word) {
 
 } // namespace
 
-QStringList BreakTextLines(const QString& text, const QFontMetrics& metrics, int boxWidth) {
+QStringList breakTextLines(const QString& text, const QFontMetrics& metrics, int boxWidth) {
     const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line) + 1 <= boxWidth; };
     QStringList lines;
     QString line;
@@ -49,14 +51,14 @@ QStringList BreakTextLines(const QString& text, const QFontMetrics& metrics, int
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = start;
-        while (end < text.size() && !EndsWord(text[end]))
+        while (end < text.size() && !endsWord(text[end]))
             ++end;
         if (end < text.size())
             ++end;
         const QString word = text.mid(start, end - start);
         start = end;
         const bool breaksLine = word.endsWith(QLatin1Char('\n'));
-        const QString printed = WithoutLineBreak(word);
+        const QString printed = withoutLineBreak(word);
 
         if (fits(line + printed)) {
             line += printed;
@@ -91,51 +93,52 @@ QStringList BreakTextLines(const QString& text, const QFontMetrics& metrics, int
     return lines;
 }
 
-} // namespace report
+} // namespace solvaren
 
 namespace {
 
-using report::MillimetresPerPixel;
-using report::ToLayoutPixels;
+using solvaren::millimetresPerPixel;
+using solvaren::toLayoutPixels;
 using Kind = ReportElement::Kind;
 using Style = ReportElement::TextStyle;
 
-constexpr Style StaticText{12, false, Qt::AlignLeft};
-constexpr Style Heading{12, true, Qt::AlignLeft};
-constexpr Style ValueField{12, true, Qt::AlignRight};
-constexpr Style Unit{12, true, Qt::AlignRight};
-constexpr Style Footer{12, false, Qt::AlignHCenter};
+constexpr Style staticText{12, false, Qt::AlignLeft};
+constexpr Style heading{12, true, Qt::AlignLeft};
+constexpr Style valueField{12, true, Qt::AlignRight};
+constexpr Style unit{12, true, Qt::AlignRight};
+constexpr Style footer{12, false, Qt::AlignHCenter};
 constexpr Style Title{18, false, Qt::AlignHCenter};
 
 // An image keeps its resolution in dots per metre, finer than the whole dots per inch a device reports.
-double DotsPerMillimetreX(const QPaintDevice& device) {
+double dotsPerMillimetreX(const QPaintDevice& device) {
     if (device.devType() == QInternal::Image)
         return static_cast<const QImage&>(device).dotsPerMeterX() / 1000.0;
     return device.logicalDpiX() / 25.4;
 }
 
-double DotsPerMillimetreY(const QPaintDevice& device) {
+double dotsPerMillimetreY(const QPaintDevice& device) {
     if (device.devType() == QInternal::Image)
         return static_cast<const QImage&>(device).dotsPerMeterY() / 1000.0;
     return device.logicalDpiY() / 25.4;
 }
 
-void DrawTextElement(QPainter& painter, const ReportElement& element) {
+void drawTextElement(QPainter& painter, const ReportElement& element) {
     const QRectF& box = element.box();
     painter.fillRect(box, Qt::white);
 
     const QFont font = element.font();
     const QFontMetrics screen(font);
-    const QStringList lines = report::BreakTextLines(element.caption(), screen, ToLayoutPixels(box.width()));
-    const int boxHeight = ToLayoutPixels(box.height());
+    const QStringList lines =
+        solvaren::breakTextLines(element.caption(), screen, toLayoutPixels(box.width()));
+    const int boxHeight = toLayoutPixels(box.height());
 
     painter.save();
     painter.translate(box.topLeft());
-    painter.scale(MillimetresPerPixel, MillimetresPerPixel);
+    painter.scale(millimetresPerPixel, millimetresPerPixel);
     painter.setFont(font);
     painter.setPen(element.color());
     const QFontMetricsF device(font, painter.device());
-    const double width = box.width() / MillimetresPerPixel;
+    const double width = box.width() / millimetresPerPixel;
     const Qt::Alignment alignment = element.style().alignment;
     for (int i = 0; i < lines.size() && (i + 1) * screen.height() <= boxHeight; ++i) {
         // Positioned by hand: Qt's own alignment would leave trailing blanks out of the line's width.
@@ -150,21 +153,21 @@ void DrawTextElement(QPainter& painter, const ReportElement& element) {
     painter.restore();
 }
 
-void DrawPicture(QPainter& painter, const ReportElement& element) {
+void drawPicture(QPainter& painter, const ReportElement& element) {
     const QImage picture(element.picture());
     if (picture.isNull())
         return;
     painter.save();
     painter.setClipRect(element.box(), Qt::IntersectClip);
-    painter.drawImage(QRectF(element.box().topLeft(), QSizeF(picture.width() * MillimetresPerPixel,
-                                                             picture.height() * MillimetresPerPixel)),
+    painter.drawImage(QRectF(element.box().topLeft(), QSizeF(picture.width() * millimetresPerPixel,
+                                                             picture.height() * millimetresPerPixel)),
                       picture);
     painter.restore();
 }
 
-void DrawChartArea(QPainter& painter, const ReportChartArea& area) {
+void drawChartArea(QPainter& painter, const ReportChartArea& area) {
     const QRectF& box = area.box();
-    const QSizeF chartSize(ToLayoutPixels(box.width()), ToLayoutPixels(box.height()));
+    const QSizeF chartSize(toLayoutPixels(box.width()), toLayoutPixels(box.height()));
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
     painter.translate(box.topLeft());
@@ -177,7 +180,7 @@ void DrawChartArea(QPainter& painter, const ReportChartArea& area) {
 // Qt's print engine hands the document to CUPS but drops its answer; CUPS keeps the status of its last
 // request, which tells whether the job was created. Its library is the one Qt's print plugin has loaded by
 // then: taken from there, it costs the program's start nothing.
-std::string CupsFailure() {
+std::string cupsFailure() {
     QLibrary cups(QStringLiteral("cups"), 2);
     const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(cups.resolve("cupsLastError"));
     const auto lastErrorString =
@@ -189,6 +192,8 @@ std::string CupsFailure() {
 }
 
 } // namespace
+
+namespace solvaren {
 
 ReportElement::ReportElement(Kind kind, QString name, const QRectF& box, QString text, TextStyle style,
                              QColor color, QString picture)
@@ -205,6 +210,8 @@ ReportChartArea::ReportChartArea(QString name, const QRectF& box, QString chartN
     chart_.series.emplace_back().name = QStringLiteral("Series1");
 }
 
+} // namespace solvaren
+
 TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
     const auto text = [this](const char* name, const QRectF& box, const QString& caption, Style style) {
         return add(
@@ -220,57 +227,57 @@ TQuickReportImage::TQuickReportImage(QObject* parent) : QObject(parent) {
     };
     const QString placeholder = QStringLiteral("Nom");
 
-    text("QRLabel14", {35.98, 44.19, 53.18, 5.03}, QStringLiteral("Nom"), StaticText);
-    text("QRLabel15", {35.98, 50.54, 53.18, 5.03}, QStringLiteral("Prénom"), StaticText);
-    text("QRLabel16", {35.98, 56.89, 53.18, 5.03}, QStringLiteral("Date de naissance"), StaticText);
+    text("QRLabel14", {35.98, 44.19, 53.18, 5.03}, QStringLiteral("Nom"), staticText);
+    text("QRLabel15", {35.98, 50.54, 53.18, 5.03}, QStringLiteral("Prénom"), staticText);
+    text("QRLabel16", {35.98, 56.89, 53.18, 5.03}, QStringLiteral("Date de naissance"), staticText);
     text("QRLabel22", {35.98, 207.17, 72.23, 5.03}, QStringLiteral("Formule de HARRIS et BENEDICT"),
-         StaticText);
-    text("QRLabel23", {35.98, 213.52, 65.35, 5.03}, QStringLiteral("Formule de ROZA et SHIZGAL"), StaticText);
-    QRLabel2 = text("QRLabel2", {114.30, 44.19, 53.18, 5.29}, placeholder, ValueField);
-    QRLabel3 = text("QRLabel3", {114.30, 50.54, 53.18, 5.29}, placeholder, ValueField);
-    QRLabel4 = text("QRLabel4", {114.30, 56.89, 53.18, 5.29}, placeholder, ValueField);
-    QRLabel8 = text("QRLabel8", {131.23, 200.82, 23.55, 5.29}, placeholder, ValueField);
-    text("QRLabel9", {35.98, 226.22, 53.18, 5.03}, QStringLiteral("Formule de BLACK"), StaticText);
-    QRLabel10 = text("QRLabel10", {131.23, 207.17, 23.55, 5.29}, placeholder, ValueField);
-    QRLabel12 = text("QRLabel12", {131.23, 213.52, 23.55, 5.29}, placeholder, ValueField);
-    QRLabel18 = text("QRLabel18", {131.23, 226.22, 23.55, 5.29}, placeholder, ValueField);
+         staticText);
+    text("QRLabel23", {35.98, 213.52, 65.35, 5.03}, QStringLiteral("Formule de ROZA et SHIZGAL"), staticText);
+    QRLabel2 = text("QRLabel2", {114.30, 44.19, 53.18, 5.29}, placeholder, valueField);
+    QRLabel3 = text("QRLabel3", {114.30, 50.54, 53.18, 5.29}, placeholder, valueField);
+    QRLabel4 = text("QRLabel4", {114.30, 56.89, 53.18, 5.29}, placeholder, valueField);
+    QRLabel8 = text("QRLabel8", {131.23, 200.82, 23.55, 5.29}, placeholder, valueField);
+    text("QRLabel9", {35.98, 226.22, 53.18, 5.03}, QStringLiteral("Formule de BLACK"), staticText);
+    QRLabel10 = text("QRLabel10", {131.23, 207.17, 23.55, 5.29}, placeholder, valueField);
+    QRLabel12 = text("QRLabel12", {131.23, 213.52, 23.55, 5.29}, placeholder, valueField);
+    QRLabel18 = text("QRLabel18", {131.23, 226.22, 23.55, 5.29}, placeholder, valueField);
     QRChart1 = chartArea("QRChart1", {35.72, 93.93, 63.76, 99.75}, "QRDBChart1");
-    text("QRLabel27", {35.98, 200.82, 53.18, 5.03}, QStringLiteral("Formule de Black"), StaticText);
-    text("QRLabel17", {35.98, 63.24, 53.18, 5.03}, QStringLiteral("Date de l' examen"), StaticText);
-    QRLabel5 = text("QRLabel5", {114.30, 63.24, 53.18, 5.29}, placeholder, ValueField);
-    text("QRLabel29", {158.75, 207.17, 8.73, 5.29}, QStringLiteral("kcal"), Unit);
-    text("QRLabel30", {158.75, 213.52, 8.73, 5.29}, QStringLiteral("kcal"), Unit);
-    text("QRLabel31", {156.63, 226.22, 10.85, 5.29}, QStringLiteral("kcal/j"), Unit);
+    text("QRLabel27", {35.98, 200.82, 53.18, 5.03}, QStringLiteral("Formule de Black"), staticText);
+    text("QRLabel17", {35.98, 63.24, 53.18, 5.03}, QStringLiteral("Date de l' examen"), staticText);
+    QRLabel5 = text("QRLabel5", {114.30, 63.24, 53.18, 5.29}, placeholder, valueField);
+    text("QRLabel29", {158.75, 207.17, 8.73, 5.29}, QStringLiteral("kcal"), unit);
+    text("QRLabel30", {158.75, 213.52, 8.73, 5.29}, QStringLiteral("kcal"), unit);
+    text("QRLabel31", {156.63, 226.22, 10.85, 5.29}, QStringLiteral("kcal/j"), unit);
     text("QRLabel11", {14.82, 264.32, 173.83, 5.03},
-         QStringLiteral("Logiciel développé par le Docteur VELDRANE"), Footer);
+         QStringLiteral("Logiciel développé par le Docteur VELDRANE"), footer);
     text("QRLabel26", {14.82, 27.25, 173.83, 7.41}, QStringLiteral("Calcul du métabolisme de base"), Title);
-    QRLabel6 = text("QRLabel6", {131.23, 232.57, 23.55, 5.29}, placeholder, ValueField);
+    QRLabel6 = text("QRLabel6", {131.23, 232.57, 23.55, 5.29}, placeholder, valueField);
     add(std::make_unique<ReportElement>(Kind::Picture, QStringLiteral("QRImage2"),
                                         QRectF(40.22, 4.23, 123.03, 23.55), QString(), Style{}, Qt::black,
                                         QStringLiteral(":/art/report-logo.jpg")));
-    strip("QRLabel20", {0.26, 0.00, 13.23, 40.48}, palette::Amber);
-    strip("QRLabel24", {0.26, 42.33, 13.23, 235.21}, palette::WindowColor);
-    text("QRLabel25", {35.98, 195.26, 53.18, 5.29}, QStringLiteral("Métabolisme de base"), Heading);
+    strip("QRLabel20", {0.26, 0.00, 13.23, 40.48}, palette::amber);
+    strip("QRLabel24", {0.26, 42.33, 13.23, 235.21}, palette::windowColor);
+    text("QRLabel25", {35.98, 195.26, 53.18, 5.29}, QStringLiteral("Métabolisme de base"), heading);
     text("QRLabel32", {35.98, 232.57, 72.23, 5.03}, QStringLiteral("Formule de HARRIS et BENEDICT"),
-         StaticText);
-    text("QRLabel35", {158.75, 200.82, 8.73, 5.29}, QStringLiteral("kcal"), Unit);
-    text("QRLabel28", {156.63, 232.57, 10.85, 5.29}, QStringLiteral("kcal/j"), Unit);
-    text("QRLabel36", {35.98, 69.59, 53.18, 5.03}, QStringLiteral("Sexe du sujet"), StaticText);
-    text("QRLabel38", {35.98, 75.94, 53.18, 5.03}, QStringLiteral("Taille"), StaticText);
-    text("QRLabel39", {35.98, 82.29, 53.18, 5.03}, QStringLiteral("Poids corporel"), StaticText);
-    QRLabel40 = text("QRLabel40", {114.30, 69.59, 53.18, 5.29}, placeholder, ValueField);
-    QRLabel42 = text("QRLabel42", {120.65, 75.94, 38.36, 5.29}, placeholder, ValueField);
-    QRLabel43 = text("QRLabel43", {120.65, 82.29, 38.36, 5.29}, placeholder, ValueField);
-    text("QRLabel19", {160.87, 75.94, 6.61, 5.29}, QStringLiteral("cm"), Unit);
-    text("QRLabel33", {160.87, 82.29, 6.61, 5.29}, QStringLiteral("kg"), Unit);
+         staticText);
+    text("QRLabel35", {158.75, 200.82, 8.73, 5.29}, QStringLiteral("kcal"), unit);
+    text("QRLabel28", {156.63, 232.57, 10.85, 5.29}, QStringLiteral("kcal/j"), unit);
+    text("QRLabel36", {35.98, 69.59, 53.18, 5.03}, QStringLiteral("Sexe du sujet"), staticText);
+    text("QRLabel38", {35.98, 75.94, 53.18, 5.03}, QStringLiteral("Taille"), staticText);
+    text("QRLabel39", {35.98, 82.29, 53.18, 5.03}, QStringLiteral("Poids corporel"), staticText);
+    QRLabel40 = text("QRLabel40", {114.30, 69.59, 53.18, 5.29}, placeholder, valueField);
+    QRLabel42 = text("QRLabel42", {120.65, 75.94, 38.36, 5.29}, placeholder, valueField);
+    QRLabel43 = text("QRLabel43", {120.65, 82.29, 38.36, 5.29}, placeholder, valueField);
+    text("QRLabel19", {160.87, 75.94, 6.61, 5.29}, QStringLiteral("cm"), unit);
+    text("QRLabel33", {160.87, 82.29, 6.61, 5.29}, QStringLiteral("kg"), unit);
     QRChart2 = chartArea("QRChart2", {103.72, 93.93, 63.76, 99.75}, "QRDBChart2");
     text("QRLabel7", {35.98, 220.66, 72.23, 5.29}, QStringLiteral("Besoins énergétiques journaliers"),
-         Heading);
-    text("QRLabel34", {35.98, 238.92, 59.53, 5.03}, QStringLiteral("Formule de ROZA et SHIZGAL"), StaticText);
-    QRLabel37 = text("QRLabel37", {131.23, 238.92, 23.55, 5.29}, placeholder, ValueField);
-    text("QRLabel41", {156.63, 238.92, 10.85, 5.29}, QStringLiteral("kcal/j"), Unit);
-    text("QRLabel44", {35.98, 88.64, 53.18, 5.03}, QStringLiteral("Niveau d' activité physique"), StaticText);
-    QRLabel45 = text("QRLabel45", {127.00, 88.64, 40.48, 5.29}, QString(), ValueField);
+         heading);
+    text("QRLabel34", {35.98, 238.92, 59.53, 5.03}, QStringLiteral("Formule de ROZA et SHIZGAL"), staticText);
+    QRLabel37 = text("QRLabel37", {131.23, 238.92, 23.55, 5.29}, placeholder, valueField);
+    text("QRLabel41", {156.63, 238.92, 10.85, 5.29}, QStringLiteral("kcal/j"), unit);
+    text("QRLabel44", {35.98, 88.64, 53.18, 5.03}, QStringLiteral("Niveau d' activité physique"), staticText);
+    QRLabel45 = text("QRLabel45", {127.00, 88.64, 40.48, 5.29}, QString(), valueField);
     text("QRLabel46", {14.82, 33.60, 173.83, 7.41}, QStringLiteral("et des besoins énergétiques journaliers"),
          Title);
 
@@ -293,42 +300,42 @@ const ReportElement* TQuickReportImage::element(const QString& name) const {
     return nullptr;
 }
 
-QPageLayout TQuickReportImage::PageLayout() {
+QPageLayout TQuickReportImage::pageLayout() {
     QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10.0, 10.0, 10.0, 10.0),
                        QPageLayout::Millimeter);
     layout.setMode(QPageLayout::FullPageMode);
     return layout;
 }
 
-void TQuickReportImage::DrawPage(QPainter& painter) const {
+void TQuickReportImage::drawPage(QPainter& painter) const {
     painter.save();
-    painter.scale(DotsPerMillimetreX(*painter.device()), DotsPerMillimetreY(*painter.device()));
-    painter.translate(report::Margin, report::Margin);
+    painter.scale(dotsPerMillimetreX(*painter.device()), dotsPerMillimetreY(*painter.device()));
+    painter.translate(solvaren::margin, solvaren::margin);
     drawBand(painter);
     painter.restore();
 }
 
 void TQuickReportImage::drawBand(QPainter& painter) const {
-    painter.fillRect(QRectF(0.0, 0.0, report::BandWidth, report::BandHeight), Qt::white);
+    painter.fillRect(QRectF(0.0, 0.0, solvaren::bandWidth, solvaren::bandHeight), Qt::white);
     for (const auto& element : elements_) {
         switch (element->kind()) {
         case Kind::Text:
-            DrawTextElement(painter, *element);
+            drawTextElement(painter, *element);
             break;
         case Kind::FilledRectangle:
             painter.fillRect(element->box(), element->color());
             break;
         case Kind::Picture:
-            DrawPicture(painter, *element);
+            drawPicture(painter, *element);
             break;
         case Kind::ChartArea:
-            DrawChartArea(painter, static_cast<const ReportChartArea&>(*element));
+            drawChartArea(painter, static_cast<const ReportChartArea&>(*element));
             break;
         }
     }
 }
 
-void TQuickReportImage::Fill(const ReportSnapshot& snapshot) {
+void TQuickReportImage::fill(const ReportSnapshot& snapshot) {
     snapshot_ = snapshot;
     QRLabel2->setCaption(snapshot_.name);
     QRLabel3->setCaption(snapshot_.firstName);
@@ -347,10 +354,10 @@ void TQuickReportImage::Fill(const ReportSnapshot& snapshot) {
     QuickRepNeedData();
 }
 
-void TQuickReportImage::Print(const ReportSnapshot& snapshot) {
+void TQuickReportImage::print(const ReportSnapshot& snapshot) {
     // The page is settled before the printing system is first asked anything: asking can take a while when
     // the print server is slow, and the window goes on answering the user meanwhile.
-    Fill(snapshot);
+    fill(snapshot);
 
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     // A printer built from a null QPrinterInfo would quietly pick some other printer.
@@ -361,14 +368,14 @@ void TQuickReportImage::Print(const ReportSnapshot& snapshot) {
     }
 
     QPrinter printer(printerInfo, QPrinter::HighResolution);
-    printer.setDocName(ReportTitle);
-    printer.setPageLayout(PageLayout());
+    printer.setDocName(reportTitle);
+    printer.setPageLayout(pageLayout());
     printer.setFullPage(true);
     printer.setCopyCount(1);
     printer.setDuplex(QPrinter::DuplexNone);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setPaperSource(QPrinter::Auto);
-    AnswerTheWindowMeanwhile();
+    answerTheWindowMeanwhile();
 
     QPainter painter;
     if (!painter.begin(&printer))
@@ -376,20 +383,20 @@ void TQuickReportImage::Print(const ReportSnapshot& snapshot) {
             QStringLiteral("L'impression a échoué : l'imprimante %1 n'a pas pu ouvrir le document")
                 .arg(printerInfo.printerName())
                 .toStdString());
-    DrawPage(painter);
-    AnswerTheWindowMeanwhile();
+    drawPage(painter);
+    answerTheWindowMeanwhile();
     const bool handedOver = painter.end();
-    AnswerTheWindowMeanwhile();
+    answerTheWindowMeanwhile();
     if (!handedOver || printer.printerState() == QPrinter::Error)
         throw solvaren::Failure(QStringLiteral("L'impression a échoué : le document n'a pas pu être remis à "
                                                "l'imprimante %1")
                                     .arg(printerInfo.printerName())
                                     .toStdString());
-    if (const std::string reason = CupsFailure(); !reason.empty())
+    if (const std::string reason = cupsFailure(); !reason.empty())
         throw solvaren::Failure("L'impression a échoué : " + reason);
 }
 
-void TQuickReportImage::AnswerTheWindowMeanwhile() {
+void TQuickReportImage::answerTheWindowMeanwhile() {
     // The print run is synchronous, yet the window keeps handling the user's input between its steps, as
     // a report engine does while a page goes to a slow printer. Nothing handled here can change the page:
     // it was filled from the snapshot before the run asked the printer anything, and the window refuses a

@@ -17,27 +17,25 @@
 class QFontMetrics;
 class QPainter;
 
-namespace report {
+namespace solvaren {
 
 // The page is laid out in millimetres; its texts were fitted on the 96-dpi pixel grid of the screen.
-inline constexpr double MillimetresPerPixel = 0.264583;
-inline constexpr double SheetWidth = 210.0;
-inline constexpr double SheetHeight = 297.0;
-inline constexpr double Margin = 10.0;
-inline constexpr double BandWidth = 189.97;
-inline constexpr double BandHeight = 286.28;
+inline constexpr double millimetresPerPixel = 0.264583;
+inline constexpr double sheetWidth = 210.0;
+inline constexpr double sheetHeight = 297.0;
+inline constexpr double margin = 10.0;
+inline constexpr double bandWidth = 189.97;
+inline constexpr double bandHeight = 286.28;
 
 // A length of the layout in whole pixels of the 96-dpi grid.
-int ToLayoutPixels(double millimetres);
+int toLayoutPixels(double millimetres);
 
 // The lines a text element prints. The text is cut into words, each ending after a blank, a hyphen or a line
 // break; words join the current line while it stays within boxWidth pixels (its measured width plus one
 // pixel), a word that does not fit starts a new line, and a word wider than the whole box keeps only its
 // leading characters that fit, the words after it starting a new line. Line breaks are not part of the
 // lines returned.
-QStringList BreakTextLines(const QString& text, const QFontMetrics& metrics, int boxWidth);
-
-} // namespace report
+QStringList breakTextLines(const QString& text, const QFontMetrics& metrics, int boxWidth);
 
 // What a chart shows, as a plain value: its settings, its series with their points, and how its marks
 // write numbers.
@@ -132,6 +130,8 @@ private:
     ReportChart chart_;
 };
 
+} // namespace solvaren
+
 // The one-page A4 report, never shown on screen, printed on the default printer.
 class TQuickReportImage : public QObject {
     Q_OBJECT
@@ -140,63 +140,63 @@ public:
     ~TQuickReportImage() override;
 
     // Becomes the print job's document name in the system's print queue.
-    static inline const QString ReportTitle = QStringLiteral(" Aperçu avant impression");
+    static inline const QString reportTitle = QStringLiteral(" Aperçu avant impression");
 
     // A4 portrait, 10 mm margins. The band is taller than the space between the margins, so the page is
     // drawn in full-page mode, the band placed at the margins by the drawing itself.
-    static QPageLayout PageLayout();
+    static QPageLayout pageLayout();
 
     // The template's elements in drawing order, each drawn over those before it.
-    const std::vector<std::unique_ptr<ReportElement>>& elements() const { return elements_; }
-    const ReportElement* element(const QString& name) const;
+    const std::vector<std::unique_ptr<solvaren::ReportElement>>& elements() const { return elements_; }
+    const solvaren::ReportElement* element(const QString& name) const;
 
     // Takes snapshot as the page's contents: the fourteen value fields in their order, then both charts
     // through the need-data handler. The report keeps them until the next snapshot.
-    void Fill(const ReportSnapshot& snapshot);
+    void fill(const solvaren::ReportSnapshot& snapshot);
 
     // Draws the page as it is filled with painter on its device, whose origin must be the sheet's top-left
     // corner: one logical unit is made one millimetre of the sheet from the device's resolution.
-    void DrawPage(QPainter& painter) const;
+    void drawPage(QPainter& painter) const;
 
     // Fills the page from snapshot, then prints it on the system's default printer, without dialog,
     // preview or progress window. Throws solvaren::Failure when there is no default printer or the printing
     // system fails; the value fields keep the snapshot's texts.
-    void Print(const ReportSnapshot& snapshot);
+    void print(const solvaren::ReportSnapshot& snapshot);
 
     // Need-data handler: copies both charts of the snapshot the page was handed into its chart areas, in
     // print colours.
     void QuickRepNeedData();
     // Replaces the settings and series of the chart hosted by area with those of source.
-    void CopyChartToReport(const ChartContents& source, ReportChartArea& area);
+    void CopyChartToReport(const solvaren::ChartContents& source, solvaren::ReportChartArea& area);
 
     // The value fields, filled by the print command before every run.
-    ReportElement* QRLabel2 = nullptr;
-    ReportElement* QRLabel3 = nullptr;
-    ReportElement* QRLabel4 = nullptr;
-    ReportElement* QRLabel5 = nullptr;
-    ReportElement* QRLabel40 = nullptr;
-    ReportElement* QRLabel42 = nullptr;
-    ReportElement* QRLabel43 = nullptr;
-    ReportElement* QRLabel45 = nullptr;
-    ReportElement* QRLabel8 = nullptr;
-    ReportElement* QRLabel10 = nullptr;
-    ReportElement* QRLabel12 = nullptr;
-    ReportElement* QRLabel18 = nullptr;
-    ReportElement* QRLabel6 = nullptr;
-    ReportElement* QRLabel37 = nullptr;
+    solvaren::ReportElement* QRLabel2 = nullptr;
+    solvaren::ReportElement* QRLabel3 = nullptr;
+    solvaren::ReportElement* QRLabel4 = nullptr;
+    solvaren::ReportElement* QRLabel5 = nullptr;
+    solvaren::ReportElement* QRLabel40 = nullptr;
+    solvaren::ReportElement* QRLabel42 = nullptr;
+    solvaren::ReportElement* QRLabel43 = nullptr;
+    solvaren::ReportElement* QRLabel45 = nullptr;
+    solvaren::ReportElement* QRLabel8 = nullptr;
+    solvaren::ReportElement* QRLabel10 = nullptr;
+    solvaren::ReportElement* QRLabel12 = nullptr;
+    solvaren::ReportElement* QRLabel18 = nullptr;
+    solvaren::ReportElement* QRLabel6 = nullptr;
+    solvaren::ReportElement* QRLabel37 = nullptr;
 
-    ReportChartArea* QRChart1 = nullptr;
-    ReportChartArea* QRChart2 = nullptr;
-    ReportChart* QRDBChart1 = nullptr;
-    ReportChart* QRDBChart2 = nullptr;
+    solvaren::ReportChartArea* QRChart1 = nullptr;
+    solvaren::ReportChartArea* QRChart2 = nullptr;
+    solvaren::ReportChart* QRDBChart1 = nullptr;
+    solvaren::ReportChart* QRDBChart2 = nullptr;
 
 private:
-    ReportElement* add(std::unique_ptr<ReportElement> element);
-    static void AnswerTheWindowMeanwhile();
+    solvaren::ReportElement* add(std::unique_ptr<solvaren::ReportElement> element);
+    static void answerTheWindowMeanwhile();
     void drawBand(QPainter& painter) const;
 
-    std::vector<std::unique_ptr<ReportElement>> elements_;
-    ReportSnapshot snapshot_;
+    std::vector<std::unique_ptr<solvaren::ReportElement>> elements_;
+    solvaren::ReportSnapshot snapshot_;
 };
 
 extern TQuickReportImage* QuickReportImage;

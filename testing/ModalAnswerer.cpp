@@ -12,7 +12,7 @@ namespace {
 
 // Polls a box may stay open after its answer before it counts as stuck: a click or key closes a box at once,
 // but the loop it ran in may need a turn to unwind.
-constexpr int StuckAfterPolls = 3;
+constexpr int stuckAfterPolls = 3;
 
 } // namespace
 
@@ -70,7 +70,7 @@ void ModalAnswerer::poll() {
         seen.escapeButton = box->escapeButton()->text();
 
     if (box == lastAnswered_) {
-        if (++pollsSinceAnswer_ > StuckAfterPolls) {
+        if (++pollsSinceAnswer_ > stuckAfterPolls) {
             lastAnswered_ = nullptr;
             unexpected_.append(seen);
             report(QStringLiteral("the box \"%1\" stays open after its answer").arg(seen.text));
@@ -125,14 +125,14 @@ void ModalAnswerer::answer(QMessageBox& box, Seen seen, const QString& answer) {
     emit answered(done);
 }
 
-ModalRun RunModal(QDialog& window, const std::function<void()>& during, std::chrono::milliseconds timeout) {
+ModalRun runModal(QDialog& window, const std::function<void()>& during, std::chrono::milliseconds timeout) {
     ModalRun run;
     QTimer start;
     start.setSingleShot(true);
     QObject::connect(&start, &QTimer::timeout, &window, [&] {
         during();
         if (window.isVisible())
-            window.done(LeftOpen);
+            window.done(leftOpen);
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);

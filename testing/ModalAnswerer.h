@@ -73,18 +73,18 @@ private:
     int pollsSinceAnswer_ = 0;
 };
 
-// What came of opening a window with RunModal.
+// What came of opening a window with runModal.
 struct ModalRun {
     int result = -1; // what exec() returned
     bool watchdogFired = false;
 };
 
 // exec()'s result for a window that was still open once the test's actions were done.
-constexpr int LeftOpen = 42;
+constexpr int leftOpen = 42;
 
 // Opens `window` modally and runs `during` once from inside its modal loop, as a person acting on the open
-// window. A window still open once `during` returns is closed with LeftOpen, and a watchdog rejects one that
+// window. A window still open once `during` returns is closed with leftOpen, and a watchdog rejects one that
 // is still open after `timeout`, so a failing test never hangs. Boxes the window opens are a
 // ModalAnswerer's to answer.
-ModalRun RunModal(QDialog& window, const std::function<void()>& during,
+ModalRun runModal(QDialog& window, const std::function<void()>& during,
                   std::chrono::milliseconds timeout = std::chrono::seconds(30));

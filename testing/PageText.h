@@ -23,7 +23,7 @@
 
 namespace pagetext {
 
-inline constexpr double PointsPerMillimetre = 72.0 / 25.4;
+inline constexpr double pointsPerMillimetre = 72.0 / 25.4;
 
 // Runs a tool to its end; its standard output, nothing when it failed.
 inline std::optional<QString> Run(const QString& program, const QStringList& arguments,
@@ -36,7 +36,7 @@ inline std::optional<QString> Run(const QString& program, const QStringList& arg
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-inline QString Output(const QString& program, const QStringList& arguments) {
+inline QString commandOutput(const QString& program, const QStringList& arguments) {
     return Run(program, arguments).value_or(QString());
 }
 
@@ -46,9 +46,9 @@ struct PageWord {
     QRectF box;
 };
 
-inline QList<PageWord> WordsOf(const QString& pdf) {
+inline QList<PageWord> wordsOf(const QString& pdf) {
     const QString xhtml =
-        Output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        commandOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re"));
     QList<PageWord> words;
@@ -63,18 +63,18 @@ inline QList<PageWord> WordsOf(const QString& pdf) {
             .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
             .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
             .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.append({text, QRectF(topLeft / PointsPerMillimetre, bottomRight / PointsPerMillimetre)});
+        words.append({text, QRectF(topLeft / pointsPerMillimetre, bottomRight / pointsPerMillimetre)});
     }
     return words;
 }
 
 // The box of an element on the sheet.
-inline QRectF SheetBox(const ReportElement& element) {
-    return element.box().translated(report::Margin, report::Margin);
+inline QRectF sheetBox(const solvaren::ReportElement& element) {
+    return element.box().translated(solvaren::margin, solvaren::margin);
 }
 
 // The words whose centre lies in box, in reading order.
-inline QList<PageWord> WordsIn(const QList<PageWord>& words, const QRectF& box) {
+inline QList<PageWord> wordsIn(const QList<PageWord>& words, const QRectF& box) {
     QList<PageWord> inside;
     for (const PageWord& word : words) {
         if (box.contains(word.box.center()))
@@ -83,7 +83,7 @@ inline QList<PageWord> WordsIn(const QList<PageWord>& words, const QRectF& box) 
     return inside;
 }
 
-inline QString Joined(const QList<PageWord>& words) {
+inline QString joined(const QList<PageWord>& words) {
     QStringList texts;
     for (const PageWord& word : words)
         texts.append(word.text);
@@ -93,20 +93,20 @@ inline QString Joined(const QList<PageWord>& words) {
 // Every text element of report against the page: its words (the caption, or printed[name] for a text that
 // prints shortened, as it is cut) in its own box, the first line at the box's top, aligned as the element
 // says. Returns the differences found.
-inline QStringList CheckTextElements(const QList<PageWord>& words, const TQuickReportImage& report,
+inline QStringList checkTextElements(const QList<PageWord>& words, const TQuickReportImage& report,
                                      const QHash<QString, QString>& printed) {
     QStringList problems;
     for (const auto& element : report.elements()) {
-        if (element->kind() != ReportElement::Kind::Text)
+        if (element->kind() != solvaren::ReportElement::Kind::Text)
             continue;
         const QString name = element->name();
-        const QRectF box = SheetBox(*element);
+        const QRectF box = sheetBox(*element);
         const QString printedText = printed.value(name, element->caption());
         const QString expected = printedText.simplified();
-        const QList<PageWord> inside = WordsIn(words, box);
-        if (Joined(inside) != expected) {
+        const QList<PageWord> inside = wordsIn(words, box);
+        if (joined(inside) != expected) {
             problems.append(
-                QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(name, Joined(inside), expected));
+                QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(name, joined(inside), expected));
             continue;
         }
         if (inside.isEmpty())
@@ -145,7 +145,7 @@ inline QStringList CheckTextElements(const QList<PageWord>& words, const TQuickR
 
 // A text without its blanks: pdftotext splits words at some blanks and drops the narrow ones that group a
 // mark's digits.
-inline QString WithoutBlanks(QString text) {
+inline QString withoutBlanks(QString text) {
     text.removeIf([](QChar c) { return c.isSpace() || c.category() == QChar::Separator_Space; });
     return text;
 }
@@ -153,9 +153,9 @@ inline QString WithoutBlanks(QString text) {
 // The fourteen value fields of the page against the texts expected in them, in the order the page is
 // filled (name first, daily needs by ROZA last), each cut as the page cuts a text wider than its box.
 // layout gives the boxes and fonts. Returns the differences found.
-inline QStringList CheckValueFields(const QList<PageWord>& words, const TQuickReportImage& layout,
+inline QStringList checkValueFields(const QList<PageWord>& words, const TQuickReportImage& layout,
                                     const QStringList& expected) {
-    const ReportElement* const fields[] = {
+    const solvaren::ReportElement* const fields[] = {
         layout.QRLabel2,  layout.QRLabel3,  layout.QRLabel4,  layout.QRLabel5, layout.QRLabel40,
         layout.QRLabel42, layout.QRLabel43, layout.QRLabel45, layout.QRLabel8, layout.QRLabel10,
         layout.QRLabel12, layout.QRLabel18, layout.QRLabel6,  layout.QRLabel37};
@@ -163,13 +163,13 @@ inline QStringList CheckValueFields(const QList<PageWord>& words, const TQuickRe
     if (expected.size() != qsizetype(std::size(fields)))
         return {QStringLiteral("%1 texts expected for 14 fields").arg(expected.size())};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
-        const ReportElement& field = *fields[i];
+        const solvaren::ReportElement& field = *fields[i];
         const QString full = expected[qsizetype(i)];
-        const QString printed = report::BreakTextLines(full, QFontMetrics(field.font()),
-                                                       report::ToLayoutPixels(field.box().width()))
+        const QString printed = solvaren::breakTextLines(full, QFontMetrics(field.font()),
+                                                         solvaren::toLayoutPixels(field.box().width()))
                                     .value(0)
                                     .simplified();
-        const QString found = Joined(WordsIn(words, SheetBox(field)));
+        const QString found = joined(wordsIn(words, sheetBox(field)));
         if (found != printed)
             problems.append(QStringLiteral("%1: \"%2\", expected \"%3\" of \"%4\"")
                                 .arg(field.name(), found, printed, full));
@@ -179,18 +179,18 @@ inline QStringList CheckValueFields(const QList<PageWord>& words, const TQuickRe
 
 // A chart area of the page against the chart it should show: its title, and each bar's label and mark.
 // Returns the differences found.
-inline QStringList CheckChartArea(const QList<PageWord>& words, const ReportChartArea& area,
-                                  const ChartContents& chart) {
+inline QStringList checkChartArea(const QList<PageWord>& words, const solvaren::ReportChartArea& area,
+                                  const solvaren::ChartContents& chart) {
     QStringList problems;
-    const QString inArea = Joined(WordsIn(words, SheetBox(area)));
+    const QString inArea = joined(wordsIn(words, sheetBox(area)));
     if (!inArea.contains(chart.settings.title))
         problems.append(
             QStringLiteral("%1: no title \"%2\" in \"%3\"").arg(area.name(), chart.settings.title, inArea));
     // The marks stand at their bars' heights, so they are looked for one by one, not in a line.
-    const QString packed = WithoutBlanks(inArea);
-    for (const BarSeries& series : chart.series) {
-        for (const BarPoint& point : series.points) {
-            const QString mark = WithoutBlanks(BarChart::MarkText(series, point, chart.format));
+    const QString packed = withoutBlanks(inArea);
+    for (const solvaren::BarSeries& series : chart.series) {
+        for (const solvaren::BarPoint& point : series.points) {
+            const QString mark = withoutBlanks(solvaren::BarChart::markText(series, point, chart.format));
             if (!packed.contains(point.label) || !packed.contains(mark))
                 problems.append(QStringLiteral("%1: no bar \"%2\" marked \"%3\" in \"%4\"")
                                     .arg(area.name(), point.label, mark, inArea));
@@ -200,16 +200,16 @@ inline QStringList CheckChartArea(const QList<PageWord>& words, const ReportChar
 }
 
 // The colour at a point given in millimetres of an image of the sheet with perMillimetre pixels per mm.
-inline QColor PixelAt(const QImage& image, double perMillimetre, double xMm, double yMm) {
+inline QColor pixelAt(const QImage& image, double perMillimetre, double xMm, double yMm) {
     return image.pixelColor(static_cast<int>(xMm * perMillimetre), static_cast<int>(yMm * perMillimetre));
 }
 
-inline bool IsNear(const QColor& a, const QColor& b, int tolerance = 8) {
+inline bool isNear(const QColor& a, const QColor& b, int tolerance = 8) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-inline QString Describe(const QColor& color) {
+inline QString describe(const QColor& color) {
     return QStringLiteral("rgb(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
 }
 
@@ -217,46 +217,46 @@ inline QString Describe(const QColor& color) {
 struct Probe {
     const char* where;
     double x, y;
-    QColor colour;
+    QColor color;
 };
 
-inline const QColor Amber(255, 209, 87);
-inline const QColor WindowColour(77, 77, 57);
+inline const QColor amber(255, 209, 87);
+inline const QColor windowColor(77, 77, 57);
 
 // The strips, the band's white and the charts' white background in print colours.
-inline QList<Probe> StripAndChartProbes() {
+inline QList<Probe> stripAndChartProbes() {
     return {
         {"band's left edge", 10.3, 291.0, Qt::white},
         {"band's right edge", 199.7, 100.0, Qt::white},
-        {"amber strip", 16.9, 30.0, Amber},
-        {"amber strip's top", 16.9, 10.3, Amber},
-        {"amber strip's left edge", 10.6, 30.0, Amber},
-        {"amber strip's right edge", 23.2, 30.0, Amber},
+        {"amber strip", 16.9, 30.0, amber},
+        {"amber strip's top", 16.9, 10.3, amber},
+        {"amber strip's left edge", 10.6, 30.0, amber},
+        {"amber strip's right edge", 23.2, 30.0, amber},
         {"right of the amber strip", 23.9, 30.0, Qt::white},
-        {"amber strip's bottom", 16.9, 50.2, Amber},
+        {"amber strip's bottom", 16.9, 50.2, amber},
         {"between the strips", 16.9, 51.4, Qt::white},
-        {"dark strip's top", 16.9, 52.7, WindowColour},
-        {"dark strip", 16.9, 150.0, WindowColour},
-        {"dark strip's bottom", 16.9, 287.2, WindowColour},
+        {"dark strip's top", 16.9, 52.7, windowColor},
+        {"dark strip", 16.9, 150.0, windowColor},
+        {"dark strip's bottom", 16.9, 287.2, windowColor},
         {"below the dark strip", 16.9, 288.0, Qt::white},
         {"first chart's background", 46.5, 160.0, Qt::white},
-        {"first chart's title band", 46.5, 106.0, WindowColour},
+        {"first chart's title band", 46.5, 106.0, windowColor},
         {"second chart's background", 114.5, 160.0, Qt::white},
-        {"second chart's title band", 114.5, 106.0, WindowColour},
+        {"second chart's title band", 114.5, 106.0, windowColor},
         {"between the charts", 111.6, 160.0, Qt::white},
     };
 }
 
-inline QStringList CheckProbes(const QImage& image, double perMillimetre, const QList<Probe>& probes) {
+inline QStringList checkProbes(const QImage& image, double perMillimetre, const QList<Probe>& probes) {
     QStringList problems;
     for (const Probe& probe : probes) {
-        const QColor found = PixelAt(image, perMillimetre, probe.x, probe.y);
-        if (!IsNear(found, probe.colour))
+        const QColor found = pixelAt(image, perMillimetre, probe.x, probe.y);
+        if (!isNear(found, probe.color))
             problems.append(QStringLiteral("%1 at %2, %3 mm: %4, expected %5")
                                 .arg(QString::fromLatin1(probe.where))
                                 .arg(probe.x)
                                 .arg(probe.y)
-                                .arg(Describe(found), Describe(probe.colour)));
+                                .arg(describe(found), describe(probe.color)));
     }
     return problems;
 }

@@ -27,14 +27,14 @@
 
 namespace printserver {
 
-using pagetext::Output;
+using pagetext::commandOutput;
 using pagetext::Run;
 
-inline const QString QueueName = QStringLiteral("Test");
+inline const QString queueName = QStringLiteral("Test");
 
 // A printer that only writes what it gets into a file: the PDF goes through CUPS's pdftopdf filter and
 // comes out as a plain PDF.
-inline const char* const PrinterDescription = R"ppd(*PPD-Adobe: "4.3"
+inline const char* const printerDescription = R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
 *LanguageVersion: English
@@ -71,7 +71,7 @@ inline const char* const PrinterDescription = R"ppd(*PPD-Adobe: "4.3"
 *DefaultResolution: 300dpi
 )ppd";
 
-inline const char* const GetJobsRequest = R"ipp({
+inline const char* const getJobsRequest = R"ipp({
   NAME "Jobs"
   OPERATION Get-Jobs
   GROUP operation-attributes-tag
@@ -86,7 +86,7 @@ inline const char* const GetJobsRequest = R"ipp({
 }
 )ipp";
 
-inline const char* const GetJobRequest = R"ipp({
+inline const char* const getJobRequest = R"ipp({
   NAME "Job"
   OPERATION Get-Job-Attributes
   GROUP operation-attributes-tag
@@ -100,7 +100,7 @@ inline const char* const GetJobRequest = R"ipp({
 }
 )ipp";
 
-inline QString FindTool(const QString& name) {
+inline QString findTool(const QString& name) {
     QString found = QStandardPaths::findExecutable(name);
     if (found.isEmpty())
         found = QStandardPaths::findExecutable(
@@ -108,12 +108,12 @@ inline QString FindTool(const QString& name) {
     return found;
 }
 
-inline bool WriteFile(const QString& path, const QByteArray& contents) {
+inline bool writeFile(const QString& path, const QByteArray& contents) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
 }
 
-inline QString ReadFile(const QString& path) {
+inline QString readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
@@ -140,7 +140,7 @@ public:
         for (const char* sub : {"etc", "spool", "spool/tmp", "cache", "run", "log", "home"})
             QDir(folder_.path()).mkpath(QString::fromLatin1(sub));
         qputenv("CUPS_SERVER", socket().toLocal8Bit());
-        qputenv("LPDEST", QueueName.toLocal8Bit());
+        qputenv("LPDEST", queueName.toLocal8Bit());
         qunsetenv("PRINTER");
         qputenv("HOME", path(QStringLiteral("home")).toLocal8Bit());
     }
@@ -152,14 +152,14 @@ public:
 
     QString path(const QString& name) const { return folder_.filePath(name); }
     QString socket() const { return path(QStringLiteral("cups.sock")); }
-    QString output() const { return outputOf(QueueName); }
+    QString output() const { return outputOf(queueName); }
 
     // The programs the test needs that this machine lacks.
-    static QStringList MissingTools() {
+    static QStringList missingTools() {
         QStringList missing;
         for (const char* tool : {"cupsd", "lpadmin", "lpstat", "cupsaccept", "cupsreject", "ipptool",
                                  "pdftotext", "pdftoppm", "pdfinfo"}) {
-            if (FindTool(QString::fromLatin1(tool)).isEmpty())
+            if (findTool(QString::fromLatin1(tool)).isEmpty())
                 missing.append(QString::fromLatin1(tool));
         }
         return missing;
@@ -194,15 +194,15 @@ public:
                                   "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
                                   "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
                                   "</Policy>\n";
-        if (!WriteFile(path(QStringLiteral("etc/cups-files.conf")), files) ||
-            !WriteFile(path(QStringLiteral("etc/cupsd.conf")), daemon) ||
-            !WriteFile(path(QStringLiteral("printer.ppd")), PrinterDescription) ||
-            !WriteFile(path(QStringLiteral("get-jobs.test")), GetJobsRequest) ||
-            !WriteFile(path(QStringLiteral("get-job.test")), GetJobRequest))
+        if (!writeFile(path(QStringLiteral("etc/cups-files.conf")), files) ||
+            !writeFile(path(QStringLiteral("etc/cupsd.conf")), daemon) ||
+            !writeFile(path(QStringLiteral("printer.ppd")), printerDescription) ||
+            !writeFile(path(QStringLiteral("get-jobs.test")), getJobsRequest) ||
+            !writeFile(path(QStringLiteral("get-job.test")), getJobRequest))
             return QStringLiteral("cannot write the scheduler's files");
 
         cupsd_ = std::make_unique<QProcess>();
-        cupsd_->setProgram(FindTool(QStringLiteral("cupsd")));
+        cupsd_->setProgram(findTool(QStringLiteral("cupsd")));
         cupsd_->setArguments({QStringLiteral("-f"), QStringLiteral("-c"),
                               path(QStringLiteral("etc/cupsd.conf")), QStringLiteral("-s"),
                               path(QStringLiteral("etc/cups-files.conf"))});
@@ -218,8 +218,8 @@ public:
         clock.start();
         while (clock.elapsed() < 20000) {
             if (cupsd_->state() != QProcess::Running)
-                return QStringLiteral("cupsd stopped: ") + ReadFile(path(QStringLiteral("log/cupsd.out"))) +
-                       ReadFile(path(QStringLiteral("log/error_log")));
+                return QStringLiteral("cupsd stopped: ") + readFile(path(QStringLiteral("log/cupsd.out"))) +
+                       readFile(path(QStringLiteral("log/error_log")));
             if (QFile::exists(socket()) && client(QStringLiteral("lpstat"), {QStringLiteral("-r")})
                                                .value_or(QString())
                                                .contains(QStringLiteral("is running")))
@@ -246,11 +246,11 @@ public:
     std::optional<QString> client(const QString& program, QStringList arguments) const {
         arguments.prepend(socket());
         arguments.prepend(QStringLiteral("-h"));
-        return Run(FindTool(program), arguments);
+        return Run(findTool(program), arguments);
     }
 
     // A queue writing into <name>.pdf of the folder; the default queue unless told otherwise.
-    bool addQueue(const QString& name = QueueName, bool asDefault = true) const {
+    bool addQueue(const QString& name = queueName, bool asDefault = true) const {
         if (!client(QStringLiteral("lpadmin"),
                     {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                      QStringLiteral("file:") + outputOf(name), QStringLiteral("-P"),
@@ -259,14 +259,14 @@ public:
         return !asDefault || client(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
     }
 
-    bool removeQueue(const QString& name = QueueName) const {
+    bool removeQueue(const QString& name = queueName) const {
         return client(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}).has_value();
     }
 
     QString outputOf(const QString& name) const { return path(name + QStringLiteral(".pdf")); }
 
     bool setAcceptingJobs(bool accepting) const {
-        return client(accepting ? QStringLiteral("cupsaccept") : QStringLiteral("cupsreject"), {QueueName})
+        return client(accepting ? QStringLiteral("cupsaccept") : QStringLiteral("cupsreject"), {queueName})
             .has_value();
     }
 
@@ -309,7 +309,7 @@ public:
         return {lines[1].left(comma), lines[1].mid(comma + 1).toInt()};
     }
 
-    QString log() const { return ReadFile(path(QStringLiteral("log/error_log"))); }
+    QString log() const { return readFile(path(QStringLiteral("log/error_log"))); }
 
     // Freezes the scheduler's process, as a print server that stops answering for a while: clients reach
     // its socket, but nothing answers them until it goes on. The process id it returns (0 when it is not
@@ -324,7 +324,7 @@ private:
     QString ipp(const QString& resource, const QString& request) const {
         const QString uri =
             QStringLiteral("ipp://") + QString::fromLatin1(QUrl::toPercentEncoding(socket())) + resource;
-        return Output(FindTool(QStringLiteral("ipptool")), {QStringLiteral("-c"), uri, path(request)});
+        return commandOutput(findTool(QStringLiteral("ipptool")), {QStringLiteral("-c"), uri, path(request)});
     }
 
     QTemporaryDir folder_;

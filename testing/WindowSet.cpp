@@ -7,22 +7,22 @@
 #include <QDir>
 #include <QTest>
 
-void InitializeTestApplication() {
+void initializeTestApplication() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    shell::InitializeApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    solvaren::initializeApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
 }
 
-QString TestOutputPath(const QString& fileName) {
+QString testOutputPath(const QString& fileName) {
     QDir().mkpath(QStringLiteral(SOLVAREN_TEST_OUTPUT_DIR));
     return QStringLiteral(SOLVAREN_TEST_OUTPUT_DIR "/") + fileName;
 }
 
 WindowSet::WindowSet(std::optional<std::chrono::year_month_day> today, bool show) {
-    InitializeTestApplication();
-    shell::SetFixedToday(today);
+    initializeTestApplication();
+    solvaren::setFixedToday(today);
     instances_.emplace();
     if (show) {
         programform->show();
@@ -34,5 +34,5 @@ WindowSet::WindowSet(std::optional<std::chrono::year_month_day> today, bool show
 
 WindowSet::~WindowSet() {
     instances_.reset();
-    shell::SetFixedToday(std::nullopt);
+    solvaren::setFixedToday(std::nullopt);
 }

@@ -19,12 +19,12 @@ public:
     WindowSet& operator=(const WindowSet&) = delete;
 
 private:
-    std::optional<InstanceSet> instances_;
+    std::optional<solvaren::InstanceSet> instances_;
 };
 
 // Applies what the program sets at start (translations, fonts, settings, title) to the test's
 // application object; safe to call more than once.
-void InitializeTestApplication();
+void initializeTestApplication();
 
 // Where tests leave the pictures they render, for a person to look at.
-QString TestOutputPath(const QString& fileName);
+QString testOutputPath(const QString& fileName);

@@ -14,35 +14,35 @@
 
 namespace {
 
-int Fail(const QString& message) {
+int fail(const QString& message) {
     QTextStream(stderr) << "render-icon: " << message << '\n';
     return 1;
 }
 
-int PrintSize(const QString& path) {
+int printSize(const QString& path) {
     QImageReader reader(path);
     const QSize size = reader.size();
     if (!size.isValid())
-        return Fail(QStringLiteral("cannot read %1: %2").arg(path, reader.errorString()));
+        return fail(QStringLiteral("cannot read %1: %2").arg(path, reader.errorString()));
     QTextStream(stdout) << size.width() << 'x' << size.height() << '\n';
     return 0;
 }
 
-int ParseLength(const QString& text) {
+int parseLength(const QString& text) {
     bool ok = false;
     const int length = text.toInt(&ok);
     return ok && length > 0 && length <= 4096 ? length : 0;
 }
 
-int Render(const QString& input, const QString& output, const QString& widthText, const QString& heightText) {
-    const int width = ParseLength(widthText);
-    const int height = ParseLength(heightText);
+int render(const QString& input, const QString& output, const QString& widthText, const QString& heightText) {
+    const int width = parseLength(widthText);
+    const int height = parseLength(heightText);
     if (width == 0 || height == 0)
-        return Fail(QStringLiteral("bad size \"%1 %2\"").arg(widthText, heightText));
+        return fail(QStringLiteral("bad size \"%1 %2\"").arg(widthText, heightText));
 
     QSvgRenderer renderer(input);
     if (!renderer.isValid())
-        return Fail(QStringLiteral("cannot load %1").arg(input));
+        return fail(QStringLiteral("cannot load %1").arg(input));
 
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -53,7 +53,7 @@ int Render(const QString& input, const QString& output, const QString& widthText
         renderer.render(&painter, QRectF(0, 0, width, height));
     }
     if (!image.convertedTo(QImage::Format_ARGB32).save(output, "PNG"))
-        return Fail(QStringLiteral("cannot write %1").arg(output));
+        return fail(QStringLiteral("cannot write %1").arg(output));
     return 0;
 }
 
@@ -64,11 +64,11 @@ int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
     const QStringList arguments = QGuiApplication::arguments();
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--size"))
-        return PrintSize(arguments.at(2));
+        return printSize(arguments.at(2));
     if (arguments.size() == 4)
-        return Render(arguments.at(1), arguments.at(2), arguments.at(3), arguments.at(3));
+        return render(arguments.at(1), arguments.at(2), arguments.at(3), arguments.at(3));
     if (arguments.size() == 5)
-        return Render(arguments.at(1), arguments.at(2), arguments.at(3), arguments.at(4));
-    return Fail(QStringLiteral(
+        return render(arguments.at(1), arguments.at(2), arguments.at(3), arguments.at(4));
+    return fail(QStringLiteral(
         "usage: render-icon INPUT.svg OUTPUT.png SIZE [HEIGHT] | render-icon --size IMAGE.png"));
 }

@@ -5,6 +5,8 @@
 #include "ui/formules.h"
 #include "ui/programme.h"
 
+namespace solvaren {
+
 InstanceSet::InstanceSet() {
     mainWindow_ = std::make_unique<Tprogramform>();
     programform = mainWindow_.get();
@@ -26,3 +28,5 @@ InstanceSet::~InstanceSet() {
     mainWindow_.reset();
     programform = nullptr;
 }
+
+} // namespace solvaren

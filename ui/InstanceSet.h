@@ -7,6 +7,8 @@ class TProposForm;
 class TQuickReportImage;
 class TFormuleForm;
 
+namespace solvaren {
+
 // The program's four single instances: created once, in this order, each reached through the global of
 // its name (programform, ProposForm, QuickReportImage, FormuleForm); the first is the main window. They
 // live as long as the set, are destroyed in reverse order and their globals cleared.
@@ -24,3 +26,5 @@ private:
     std::unique_ptr<TQuickReportImage> report_;
     std::unique_ptr<TFormuleForm> formulas_;
 };
+
+} // namespace solvaren

@@ -11,13 +11,15 @@
 #include <QLabel>
 #include <QPainter>
 
+using namespace solvaren;
+
 TProposForm* ProposForm = nullptr;
 
 namespace {
 
-const QString Profession = QStringLiteral("Médecin nutritionniste");
+const QString profession = QStringLiteral("Médecin nutritionniste");
 // Each fits the fading line's 349 pixels on one line.
-const QStringList Diplomas = {
+const QStringList diplomas = {
     QStringLiteral("Docteur en médecine, Faculté de médecine"),
     QStringLiteral("Diplôme universitaire de nutrition clinique"),
     QStringLiteral("Diplôme universitaire de diététique et nutrition humaine"),
@@ -28,16 +30,16 @@ const QStringList Diplomas = {
     QStringLiteral("Diplôme universitaire d'éducation thérapeutique du patient"),
     QStringLiteral("Ancien attaché des hôpitaux, service d'endocrinologie"),
 };
-const QString WebAddress = QStringLiteral("https://www.veldrane.example.org");
+const QString webAddress = QStringLiteral("https://www.veldrane.example.org");
 // Shown without its scheme, which would not fit the link's 206 pixels.
-const QString WebCaption = QStringLiteral("www.veldrane.example.org");
+const QString webCaption = QStringLiteral("www.veldrane.example.org");
 // The same address as in the main window's footer.
-const QString MailAddress = QStringLiteral("veldrane@example.org");
+const QString mailAddress = QStringLiteral("veldrane@example.org");
 
 } // namespace
 
 TProposForm::TProposForm(QWidget* parent)
-    : ReferenceWindow(QStringLiteral(" A propos"), QSize(401, 236), palette::ReferenceWindowColor, parent) {
+    : ReferenceWindow(QStringLiteral(" A propos"), QSize(401, 236), palette::referenceWindowColor, parent) {
     // Creation order is stacking order: the disc lies beneath the texts and the fading line.
     createHeader();
     createDisc();
@@ -52,7 +54,7 @@ void TProposForm::createHeader() {
     GradPan1->setObjectName(QStringLiteral("GradPan1"));
     GradPan1->setGeometry(-6, 0, 414, 64);
     GradPan1->setEffect(HeaderBand::Effect::VerticalIn);
-    GradPan1->setColors(palette::Amber, palette::Amber);
+    GradPan1->setColors(palette::amber, palette::amber);
 
     Image1 = new PictureBox(QStringLiteral(":/art/logo-306x45.png"), GradPan1);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -66,27 +68,27 @@ void TProposForm::createDisc() {
 }
 
 void TProposForm::createCredits() {
-    constexpr LabelFace Bold{16, true, QColorConstants::White};
-    constexpr Qt::Alignment Centred = Qt::AlignHCenter | Qt::AlignTop;
+    constexpr LabelFace bold{16, true, QColorConstants::White};
+    constexpr Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignTop;
-    Label6 = makeLabel({"Label6", {55, 72, 289, 22}, u"Logiciel développé par le", Bold, Centred}, this);
+    Label6 = makeLabel({"Label6", {55, 72, 289, 22}, u"Logiciel développé par le", bold, centred}, this);
     Label5 = makeLabel(
-        {"Label5", {56, 100, 289, 22}, u"Docteur VELDRANE", {21, false, palette::PaleYellow}, Centred}, this);
+        {"Label5", {56, 100, 289, 22}, u"Docteur VELDRANE", {21, false, palette::paleYellow}, centred}, this);
     Label2 = makeLabel(
-        {"Label2", {56, 124, 289, 22}, Profession, {16, false, QColorConstants::White}, Centred}, this);
-    Label4 = makeLabel({"Label4", {60, 184, 77, 19}, u"Site Web :", Bold, Left, LabelFit::Text}, this);
-    Label1 = makeLabel({"Label1", {74, 204, 56, 19}, u"E mail :", Bold, Left, LabelFit::Text}, this);
+        {"Label2", {56, 124, 289, 22}, profession, {16, false, QColorConstants::White}, centred}, this);
+    Label4 = makeLabel({"Label4", {60, 184, 77, 19}, u"Site Web :", bold, Left, LabelFit::Text}, this);
+    Label1 = makeLabel({"Label1", {74, 204, 56, 19}, u"E mail :", bold, Left, LabelFit::Text}, this);
 }
 
 void TProposForm::createFadingLine() {
     TextFader1 = new TextFader(this);
     TextFader1->setObjectName(QStringLiteral("TextFader1"));
     TextFader1->setGeometry(26, 152, 349, 25);
-    TextFader1->setFont(Arial(13));
-    QPalette colours = TextFader1->palette();
-    colours.setColor(QPalette::WindowText, Qt::white);
-    TextFader1->setPalette(colours);
-    TextFader1->setLines(Diplomas);
+    TextFader1->setFont(arial(13));
+    QPalette colors = TextFader1->palette();
+    colors.setColor(QPalette::WindowText, Qt::white);
+    TextFader1->setPalette(colors);
+    TextFader1->setLines(diplomas);
     TextFader1->setLineDelay(1250);
     TextFader1->setFadeDelay(30);
     TextFader1->setFadeStep(4);
@@ -112,13 +114,13 @@ void TProposForm::createLinks() {
         auto* label = new LinkLabel(this);
         label->setObjectName(QLatin1String(name));
         label->setGeometry(box);
-        label->setNormalLook({caption, Arial(16), Qt::white, alignment});
-        label->setHoverLook({caption, Arial(16, false, true), palette::Amber, alignment});
+        label->setNormalLook({caption, arial(16), Qt::white, alignment});
+        label->setHoverLook({caption, arial(16, false, true), palette::amber, alignment});
         label->setUrl(url);
         return label;
     };
     AsUrlLabel3 =
-        link("AsUrlLabel3", {143, 184, 206, 18}, WebCaption, WebAddress, Qt::AlignLeft | Qt::AlignTop);
-    AsUrlLabel2 = link("AsUrlLabel2", {135, 204, 200, 18}, MailAddress,
-                       QStringLiteral("mailto:") + MailAddress, Qt::AlignLeft | Qt::AlignVCenter);
+        link("AsUrlLabel3", {143, 184, 206, 18}, webCaption, webAddress, Qt::AlignLeft | Qt::AlignTop);
+    AsUrlLabel2 = link("AsUrlLabel2", {135, 204, 200, 18}, mailAddress,
+                       QStringLiteral("mailto:") + mailAddress, Qt::AlignLeft | Qt::AlignVCenter);
 }

@@ -2,31 +2,36 @@
 
 #include "ui/ReferenceWindow.h"
 
+class QLabel;
+class QPainter;
+
+namespace solvaren {
+
 class HeaderBand;
 class LinkLabel;
 class PictureBox;
-class QLabel;
-class QPainter;
 class TextFader;
+
+} // namespace solvaren
 
 // The About window: the author's credits, the diplomas in a fading line and two links. It is shown
 // modally and closed by a right-click anywhere in it; nothing else closes it, not even Escape.
-class TProposForm : public ReferenceWindow {
+class TProposForm : public solvaren::ReferenceWindow {
     Q_OBJECT
 public:
     explicit TProposForm(QWidget* parent = nullptr);
 
-    HeaderBand* GradPan1 = nullptr;
-    PictureBox* Image1 = nullptr;
-    PictureBox* Image2 = nullptr;
+    solvaren::HeaderBand* GradPan1 = nullptr;
+    solvaren::PictureBox* Image1 = nullptr;
+    solvaren::PictureBox* Image2 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label2 = nullptr;
-    TextFader* TextFader1 = nullptr;
+    solvaren::TextFader* TextFader1 = nullptr;
     QLabel* Label4 = nullptr;
-    LinkLabel* AsUrlLabel3 = nullptr;
+    solvaren::LinkLabel* AsUrlLabel3 = nullptr;
     QLabel* Label1 = nullptr;
-    LinkLabel* AsUrlLabel2 = nullptr;
+    solvaren::LinkLabel* AsUrlLabel2 = nullptr;
 
 private:
     void createHeader();

@@ -6,14 +6,16 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+namespace solvaren {
+
 ReferenceWindow::ReferenceWindow(const QString& title, QSize size, const QColor& background, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    accessibility::Install(*this);
+    accessibility::install(*this);
     setWindowTitle(title);
     setFixedSize(size);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, background);
-    setPalette(colours);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, background);
+    setPalette(colors);
     setAutoFillBackground(true);
 }
 
@@ -45,3 +47,5 @@ void ReferenceWindow::contextMenuEvent(QContextMenuEvent* event) {
 void ReferenceWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
+
+} // namespace solvaren

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace solvaren {
+
 // What the formula sheet and the About window share: no frame, a fixed size, one background colour,
 // centred on the screen at every opening, shown modally and closed by a right-click anywhere in it. Its
 // context menu has no items, so opening it only closes the window; it has no keys of its own, not even
@@ -19,3 +21,5 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+} // namespace solvaren

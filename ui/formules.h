@@ -2,23 +2,28 @@
 
 #include "ui/ReferenceWindow.h"
 
+class QLabel;
+
+namespace solvaren {
+
 class FormulaLabel;
 class HeaderBand;
 class PictureBox;
-class QLabel;
+
+} // namespace solvaren
 
 // The formula reference sheet: a fixed, read-only page of the formulas and coefficients the main window
 // uses, shown modally and closed by a right-click anywhere in it.
-class TFormuleForm : public ReferenceWindow {
+class TFormuleForm : public solvaren::ReferenceWindow {
     Q_OBJECT
 public:
     explicit TFormuleForm(QWidget* parent = nullptr);
 
-    HeaderBand* GradPan1 = nullptr;
-    PictureBox* Image1 = nullptr;
-    PictureBox* Image2 = nullptr;
-    FormulaLabel* OHSymbLabel1 = nullptr;
-    FormulaLabel* OHSymbLabel2 = nullptr;
+    solvaren::HeaderBand* GradPan1 = nullptr;
+    solvaren::PictureBox* Image1 = nullptr;
+    solvaren::PictureBox* Image2 = nullptr;
+    solvaren::FormulaLabel* OHSymbLabel1 = nullptr;
+    solvaren::FormulaLabel* OHSymbLabel2 = nullptr;
 };
 
 extern TFormuleForm* FormuleForm;

@@ -29,19 +29,21 @@
 
 #include <initializer_list>
 
+using namespace solvaren;
+
 Tprogramform* programform = nullptr;
 
 namespace {
 
-const QString AuthorMail = QStringLiteral("veldrane@example.org");
-const QString DateMask = QStringLiteral("!99/99/0000;1;_");
+const QString authorMail = QStringLiteral("veldrane@example.org");
+const QString dateMask = QStringLiteral("!99/99/0000;1;_");
 
-QFont SansSerif() {
-    return ScreenFont(QStringLiteral("MS Sans Serif"), 11);
+QFont sansSerif() {
+    return screenFont(QStringLiteral("MS Sans Serif"), 11);
 }
 
-constexpr LabelFace Regular{11, false, QColorConstants::White};
-constexpr LabelFace Bold{11, true, QColorConstants::White};
+constexpr LabelFace regular{11, false, QColorConstants::White};
+constexpr LabelFace bold{11, true, QColorConstants::White};
 constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -54,14 +56,14 @@ public:
 } // namespace
 
 Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {
-    accessibility::Install(*this);
+    accessibility::install(*this);
     setObjectName(QStringLiteral("programform"));
     setWindowTitle(QStringLiteral(" SOLVAREN (Version 1.0 - 2009)"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(769, 566);
-    setFont(SansSerif());
+    setFont(sansSerif());
     QPalette colors = palette();
-    colors.setColor(QPalette::Window, palette::WindowColor);
+    colors.setColor(QPalette::Window, palette::windowColor);
     setPalette(colors);
     setAutoFillBackground(true);
 
@@ -95,34 +97,34 @@ void Tprogramform::createHeader() {
     GradPan1->setObjectName(QStringLiteral("GradPan1"));
     GradPan1->setGeometry(0, 0, 769, 105);
     GradPan1->setEffect(HeaderBand::Effect::Flat);
-    GradPan1->setColors(palette::Amber, palette::Maroon);
+    GradPan1->setColors(palette::amber, palette::maroon);
     Image1 = new PictureBox(QStringLiteral(":/art/logo-465x89.png"), GradPan1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(152, 10, 465, 89);
 }
 
 void Tprogramform::createEntryRows() {
-    constexpr LabelFace Activity{11, true, palette::LightYellow};
+    constexpr LabelFace activityFace{11, true, palette::lightYellow};
     static constexpr LabelRow labels[] = {
-        {"Label3", {34, 123, 63, 20}, u"Nom", Regular, Left},
-        {"Label39", {34, 147, 99, 20}, u"Prénom", Regular, Left},
-        {"Label40", {34, 171, 99, 20}, u"Date de naissance", Regular, Left},
-        {"Label2", {34, 195, 99, 20}, u"Date de l' examen", Regular, Left},
-        {"Label33", {34, 219, 99, 20}, u"Sexe du sujet", Regular, Left},
-        {"Label18", {34, 244, 71, 20}, u"Taille", Regular, Left},
-        {"Label19", {34, 269, 99, 20}, u"Poids corporel", Regular, Left},
-        {"Label14", {34, 294, 151, 20}, u"Niveau d' activité physique", Activity, Left},
-        {"Label6", {196, 244, 33, 20}, u"cm", Regular, Right},
-        {"Label7", {196, 269, 33, 20}, u"kg", Regular, Right},
+        {"Label3", {34, 123, 63, 20}, u"Nom", regular, Left},
+        {"Label39", {34, 147, 99, 20}, u"Prénom", regular, Left},
+        {"Label40", {34, 171, 99, 20}, u"Date de naissance", regular, Left},
+        {"Label2", {34, 195, 99, 20}, u"Date de l' examen", regular, Left},
+        {"Label33", {34, 219, 99, 20}, u"Sexe du sujet", regular, Left},
+        {"Label18", {34, 244, 71, 20}, u"Taille", regular, Left},
+        {"Label19", {34, 269, 99, 20}, u"Poids corporel", regular, Left},
+        {"Label14", {34, 294, 151, 20}, u"Niveau d' activité physique", activityFace, Left},
+        {"Label6", {196, 244, 33, 20}, u"cm", regular, Right},
+        {"Label7", {196, 269, 33, 20}, u"kg", regular, Right},
     };
     for (const LabelRow& row : labels)
         makeLabel(row, this);
 }
 
 void Tprogramform::createResultRows() {
-    constexpr LabelFace Heading{11, true, palette::Amber};
-    makeLabel({"Label11", {34, 315, 183, 20}, u"Calcul du métabolisme de base", Heading, Left}, this);
-    makeLabel({"Label4", {34, 399, 191, 20}, u"Besoins énergétiques journaliers", Heading, Left}, this);
+    constexpr LabelFace heading{11, true, palette::amber};
+    makeLabel({"Label11", {34, 315, 183, 20}, u"Calcul du métabolisme de base", heading, Left}, this);
+    makeLabel({"Label4", {34, 399, 191, 20}, u"Besoins énergétiques journaliers", heading, Left}, this);
     // Each line is a regular label with blanks where the names go and bold labels laid over the blanks; a
     // bold label narrower than its caption shows only its first name. Liberation Sans's bold capitals are a
     // little wider than the lines were first drawn for: the first names' boxes fit them whole, every first
@@ -132,37 +134,37 @@ void Tprogramform::createResultRows() {
     // line's whole name and unit.
     // clang-format off
     static constexpr LabelRow lines[] = {
-        {"Label17", {34, 331, 103, 20}, u"Formule de ", Regular, Left},
-        {"Label21", {91, 331, 49, 20}, u"BLACK", Bold, Left},
-        {"Label15", {196, 331, 33, 20}, u"kcal", Regular, Right},
+        {"Label17", {34, 331, 103, 20}, u"Formule de ", regular, Left},
+        {"Label21", {91, 331, 49, 20}, u"BLACK", bold, Left},
+        {"Label15", {196, 331, 33, 20}, u"kcal", regular, Right},
 
-        {"Label13", {34, 355, 167, 20}, u"Formule de               et  ", Regular, Left},
-        {"Label22", {91, 355, 43, 20}, u"HARRIS et BENEDICT", Bold, Left},
-        {"Label1", {145, 355, 57, 20}, u"BENEDICT", Bold, Left},
-        {"Label16", {196, 355, 33, 20}, u"kcal", Regular, Right},
+        {"Label13", {34, 355, 167, 20}, u"Formule de               et  ", regular, Left},
+        {"Label22", {91, 355, 43, 20}, u"HARRIS et BENEDICT", bold, Left},
+        {"Label1", {145, 355, 57, 20}, u"BENEDICT", bold, Left},
+        {"Label16", {196, 355, 33, 20}, u"kcal", regular, Right},
 
-        {"Label20", {34, 379, 159, 20}, u"Formule de            et", Regular, Left},
-        {"Label23", {91, 379, 33, 20}, u"ROZA et SHIZGAL", Bold, Left},
-        {"Label24", {136, 379, 55, 20}, u"SHIZGAL", Bold, Left},
-        {"Label8", {196, 379, 33, 20}, u"kcal", Regular, Right},
+        {"Label20", {34, 379, 159, 20}, u"Formule de            et", regular, Left},
+        {"Label23", {91, 379, 33, 20}, u"ROZA et SHIZGAL", bold, Left},
+        {"Label24", {136, 379, 55, 20}, u"SHIZGAL", bold, Left},
+        {"Label8", {196, 379, 33, 20}, u"kcal", regular, Right},
 
-        {"Label32", {34, 415, 103, 20}, u"Formule de ", Regular, Left},
-        {"Label31", {91, 415, 49, 20}, u"BLACK", Bold, Left},
-        {"Label34", {196, 415, 33, 20}, u"kcal/j", Regular, Right},
+        {"Label32", {34, 415, 103, 20}, u"Formule de ", regular, Left},
+        {"Label31", {91, 415, 49, 20}, u"BLACK", bold, Left},
+        {"Label34", {196, 415, 33, 20}, u"kcal/j", regular, Right},
 
-        {"Label37", {34, 439, 167, 20}, u"Formule de               et  ", Regular, Left},
-        {"Label35", {91, 439, 43, 20}, u"HARRIS et BENEDICT", Bold, Left},
-        {"Label36", {145, 439, 57, 20}, u"BENEDICT", Bold, Left},
-        {"Label9", {200, 439, 29, 20}, u"kcal/j", Regular, Right},
+        {"Label37", {34, 439, 167, 20}, u"Formule de               et  ", regular, Left},
+        {"Label35", {91, 439, 43, 20}, u"HARRIS et BENEDICT", bold, Left},
+        {"Label36", {145, 439, 57, 20}, u"BENEDICT", bold, Left},
+        {"Label9", {200, 439, 29, 20}, u"kcal/j", regular, Right},
 
-        {"Label41", {34, 463, 103, 20}, u"Formule de            et", Regular, Left},
-        {"Label10", {91, 463, 33, 20}, u"ROZA et SHIZGAL", Bold, Left},
-        {"Label28", {136, 463, 55, 20}, u"SHIZGAL", Bold, Left},
-        {"Label5", {196, 463, 33, 20}, u"kcal/j", Regular, Right},
+        {"Label41", {34, 463, 103, 20}, u"Formule de            et", regular, Left},
+        {"Label10", {91, 463, 33, 20}, u"ROZA et SHIZGAL", bold, Left},
+        {"Label28", {136, 463, 55, 20}, u"SHIZGAL", bold, Left},
+        {"Label5", {196, 463, 33, 20}, u"kcal/j", regular, Right},
     };
     // clang-format on
     for (const LabelRow& row : lines)
-        accessibility::SetIgnored(makeLabel(row, this));
+        accessibility::setIgnored(makeLabel(row, this));
 }
 
 void Tprogramform::createCommandRow() {
@@ -192,13 +194,13 @@ void Tprogramform::createCommandRow() {
         picture->setAccessibleName(c.caption.toString());
         *c.picture = picture;
         // The captions do nothing when clicked.
-        accessibility::SetIgnored(makeLabel(
-            {c.label, {c.left - 2, 168, c.labelWidth, 18}, c.caption, Regular, Qt::AlignCenter}, this));
+        accessibility::setIgnored(makeLabel(
+            {c.label, {c.left - 2, 168, c.labelWidth, 18}, c.caption, regular, Qt::AlignCenter}, this));
     }
 }
 
 void Tprogramform::createEntryFields() {
-    const QFont fieldFont = SansSerif();
+    const QFont fieldFont = sansSerif();
     const auto edit = [&](FlatEdit*& field, const char* name, int top, const QString& text,
                           const QString& caption) {
         field = new FlatEdit(this);
@@ -212,13 +214,13 @@ void Tprogramform::createEntryFields() {
     EditNOM->setUpperCase(true);
     edit(EditPRENOM, "EditPRENOM", 147, QStringLiteral("Dodezuve"), QStringLiteral("Prénom"));
 
-    const QString separator = QString::fromStdString(shell::UserFormatSettings().dateSeparator);
+    const QString separator = QString::fromStdString(solvaren::userFormatSettings().dateSeparator);
     const auto date = [&](FlatMaskEdit*& field, const char* name, int top, const QString& caption) {
         field = new FlatMaskEdit(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 19);
         field->setFont(fieldFont);
-        field->setEditMask(DateMask, separator);
+        field->setEditMask(dateMask, separator);
         field->setMaxLength(10);
         field->setAccessibleName(caption);
     };
@@ -231,7 +233,7 @@ void Tprogramform::createEntryFields() {
         field = new FlatComboBox(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 19);
-        field->setFaceColor(palette::PaleYellow);
+        field->setFaceColor(palette::paleYellow);
         field->setItemHeight(13);
         for (const char* item : items)
             field->addItem(QString::fromUtf8(item));
@@ -245,7 +247,7 @@ void Tprogramform::createEntryFields() {
         field = new SpinEditInteger(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 20);
-        field->setFaceColor(palette::PaleYellow);
+        field->setFaceColor(palette::paleYellow);
         field->setRange(minimum, maximum);
         field->setValue(value);
         field->setFieldName(caption);
@@ -279,7 +281,7 @@ void Tprogramform::createResultFields() {
         auto* field = new FlatEdit(this);
         field->setObjectName(QString::fromLatin1(f.name));
         field->setGeometry(248, f.top, 105, 19);
-        field->setFont(SansSerif());
+        field->setFont(sansSerif());
         field->setDisplayOnly(true);
         field->setAccessibleName(QString::fromUtf8(f.caption));
         *f.field = field;
@@ -294,14 +296,14 @@ void Tprogramform::createCharts() {
         chart->setGeometry(left, 184, 201, 329);
         ChartSettings settings;
         settings.title = title;
-        settings.titleFont = Arial(16, true);
+        settings.titleFont = arial(16, true);
         settings.titleColor = Qt::white;
-        settings.backgroundColor = palette::WindowColor;
-        settings.labelsFont = Arial(11);
+        settings.backgroundColor = palette::windowColor;
+        settings.labelsFont = arial(11);
         settings.labelsColor = Qt::white;
         settings.depthPercent = 12;
         chart->setSettings(settings);
-        chart->setFormatSettings(shell::UserFormatSettings());
+        chart->setFormatSettings(solvaren::userFormatSettings());
         chart->addSeries(series);
         chart->setAccessibleName(title);
     };
@@ -318,17 +320,17 @@ void Tprogramform::createFooter() {
     Label38 = makeLabel({"Label38",
                          {128, 8, 513, 25},
                          u"Logiciel développé par le Docteur VELDRANE",
-                         {19, false, palette::Ivory},
+                         {19, false, palette::ivory},
                          Qt::AlignHCenter | Qt::AlignTop},
                         Panel1);
 
     AsUrlLabel3 = new LinkLabel(Panel1);
     AsUrlLabel3->setObjectName(QStringLiteral("AsUrlLabel3"));
     AsUrlLabel3->setGeometry(271, 30, 227, 22);
-    AsUrlLabel3->setNormalLook({AuthorMail, Arial(19), palette::Ivory, Qt::AlignCenter});
-    AsUrlLabel3->setHoverLook({AuthorMail, Arial(19, false, true), palette::LightYellow, Qt::AlignCenter});
-    AsUrlLabel3->setUrl(QStringLiteral("mailto:") + AuthorMail);
-    AsUrlLabel3->setAccessibleName(AuthorMail);
+    AsUrlLabel3->setNormalLook({authorMail, arial(19), palette::ivory, Qt::AlignCenter});
+    AsUrlLabel3->setHoverLook({authorMail, arial(19, false, true), palette::lightYellow, Qt::AlignCenter});
+    AsUrlLabel3->setUrl(QStringLiteral("mailto:") + authorMail);
+    AsUrlLabel3->setAccessibleName(authorMail);
 }
 
 void Tprogramform::setTabOrder() {
@@ -343,7 +345,7 @@ void Tprogramform::setTabOrder() {
 
 void Tprogramform::wireCommands() {
     const auto guarded = [this](void (Tprogramform::*handler)()) {
-        return [this, handler]() { shell::RunGuarded([this, handler]() { (this->*handler)(); }); };
+        return [this, handler]() { solvaren::runGuarded([this, handler]() { (this->*handler)(); }); };
     };
     connect(Image5, &PictureBox::clicked, this, guarded(&Tprogramform::Image5Click));
     connect(Image10, &PictureBox::clicked, this, guarded(&Tprogramform::Image10Click));
@@ -353,7 +355,7 @@ void Tprogramform::wireCommands() {
     connect(Image8, &PictureBox::clicked, this, guarded(&Tprogramform::PopupMenu1Popup));
     connect(COMBONAP, &FlatComboBox::userChanged, this, guarded(&Tprogramform::Image10Click));
     // The date field reports an incomplete year in the error box, once the focus has settled.
-    connect(EditNAISSANCE, &FlatMaskEdit::validationFailed, this, &shell::ShowFailureBox,
+    connect(EditNAISSANCE, &FlatMaskEdit::validationFailed, this, &solvaren::showFailureBox,
             Qt::QueuedConnection);
 
     Chart1->setMouseDownHandler([this](QMouseEvent& event) { Chart1MouseDown(event); });
@@ -363,9 +365,9 @@ void Tprogramform::wireCommands() {
 }
 
 void Tprogramform::FormCreate() {
-    const solvaren::FormatSettings& format = shell::UserFormatSettings();
+    const solvaren::FormatSettings& format = solvaren::userFormatSettings();
     EditNAISSANCE->setFieldText(QStringLiteral("22/03/1978"));
-    EditEXAMEN->setFieldText(QString::fromStdString(solvaren::DateToStr(shell::Today(), format)));
+    EditEXAMEN->setFieldText(QString::fromStdString(solvaren::DateToStr(solvaren::today(), format)));
     COMBOSEX->setCurrentIndex(0);
     COMBONAP->setCurrentIndex(1);
 }
@@ -396,7 +398,7 @@ bool Tprogramform::calculate() {
     const solvaren::PatientEntries entries{EditNAISSANCE->fieldText().toStdString(),
                                            EDITTAILLE->text().toStdString(), EDITPOIDS->text().toStdString(),
                                            COMBOSEX->text().toStdString(), COMBONAP->text().toStdString()};
-    if (!solvaren::ReadMetabolicInputs(entries, shell::Today(), inputs_, shell::UserFormatSettings()))
+    if (!solvaren::ReadMetabolicInputs(entries, solvaren::today(), inputs_, solvaren::userFormatSettings()))
         return false;
     solvaren::ComputeMetabolicResults(inputs_, results_);
     ShowMetabolicResults(results_);
@@ -407,7 +409,7 @@ void Tprogramform::Image11Click() {
     // The print run lets the window handle input meanwhile: a second command waits for no second run.
     if (printing_)
         return;
-    if (!shell::Confirm(QStringLiteral("Imprimer le contenu de la fiche en cours ?         ")))
+    if (!solvaren::confirm(QStringLiteral("Imprimer le contenu de la fiche en cours ?         ")))
         return;
     printing_ = true;
     struct Reset {
@@ -420,7 +422,7 @@ void Tprogramform::Image11Click() {
     // a birth date nothing is computed, and the page shows no results at all rather than older ones.
     if (!calculate())
         emptyResults();
-    QuickReportImage->Print(takePrintSnapshot());
+    QuickReportImage->print(takePrintSnapshot());
 }
 
 ReportSnapshot Tprogramform::takePrintSnapshot() const {
@@ -455,12 +457,12 @@ void Tprogramform::Image7Click() {
 }
 
 void Tprogramform::PopupMenu1Popup() {
-    if (shell::Confirm(QStringLiteral("Voulez-vous vraiment quitter le programme ?           ")))
-        shell::Terminate();
+    if (solvaren::confirm(QStringLiteral("Voulez-vous vraiment quitter le programme ?           ")))
+        solvaren::Terminate();
 }
 
 void Tprogramform::ShowMetabolicResults(const solvaren::MetabolicResults& results) {
-    const solvaren::FormatSettings& format = shell::UserFormatSettings();
+    const solvaren::FormatSettings& format = solvaren::userFormatSettings();
     const auto text = [&format](double value) {
         return QString::fromStdString(solvaren::FloatToStr(value, format));
     };
@@ -475,13 +477,13 @@ void Tprogramform::ShowMetabolicResults(const solvaren::MetabolicResults& result
 
 void Tprogramform::RefillResultCharts(const solvaren::MetabolicResults& results) {
     Chart1->Clear();
-    Chart1->Add(results.black, QStringLiteral("BLACK"), palette::DarkRed);
-    Chart1->Add(results.harris, QStringLiteral("HARRIS"), palette::Orange);
-    Chart1->Add(results.roza, QStringLiteral("ROZA"), palette::Salmon);
+    Chart1->Add(results.black, QStringLiteral("BLACK"), palette::darkRed);
+    Chart1->Add(results.harris, QStringLiteral("HARRIS"), palette::orange);
+    Chart1->Add(results.roza, QStringLiteral("ROZA"), palette::salmon);
     Chart2->Clear();
-    Chart2->Add(results.needBlack, QStringLiteral("BLACK"), palette::DarkRed);
-    Chart2->Add(results.needHarris, QStringLiteral("HARRIS"), palette::Orange);
-    Chart2->Add(results.needRoza, QStringLiteral("ROZA"), palette::Salmon);
+    Chart2->Add(results.needBlack, QStringLiteral("BLACK"), palette::darkRed);
+    Chart2->Add(results.needHarris, QStringLiteral("HARRIS"), palette::orange);
+    Chart2->Add(results.needRoza, QStringLiteral("ROZA"), palette::salmon);
     describeChart(*Chart1, QStringLiteral("kcal"));
     describeChart(*Chart2, QStringLiteral("kcal/j"));
 }
@@ -492,11 +494,12 @@ void Tprogramform::describeChart(BarChart& chart, const QString& unit) {
     const BarSeries& series = chart.series().front();
     for (const BarPoint& point : series.points)
         bars.append(point.label + QLatin1Char(' ') +
-                    BarChart::MarkText(series, point, shell::UserFormatSettings()) + QLatin1Char(' ') + unit);
+                    BarChart::markText(series, point, solvaren::userFormatSettings()) + QLatin1Char(' ') +
+                    unit);
     chart.setAccessibleDescription(bars.join(QStringLiteral(", ")));
 }
 
-void Tprogramform::InjectLeftClick(QMouseEvent& pressed) {
+void Tprogramform::injectLeftClick(QMouseEvent& pressed) {
     // A press the handler injected itself starts no other.
     if (dynamic_cast<InjectedMouseEvent*>(&pressed))
         return;
@@ -514,11 +517,11 @@ void Tprogramform::InjectLeftClick(QMouseEvent& pressed) {
 }
 
 void Tprogramform::Chart1MouseDown(QMouseEvent& event) {
-    InjectLeftClick(event);
+    injectLeftClick(event);
 }
 
 void Tprogramform::Chart2MouseDown(QMouseEvent& event) {
-    InjectLeftClick(event);
+    injectLeftClick(event);
 }
 
 void Tprogramform::Chart1MouseWheel(QWheelEvent& event) {
@@ -534,9 +537,9 @@ void Tprogramform::showEvent(QShowEvent* event) {
     // The desktop (taskbar, window list) names the running program by the application title; the window's
     // own caption is never drawn. The native window exists by now and is not mapped yet.
     if (QWindow* native = windowHandle())
-        native->setTitle(shell::ApplicationTitle);
+        native->setTitle(solvaren::applicationTitle);
     if (!event->spontaneous()) {
-        shell::RunGuarded([this]() { Image10Click(); });
+        solvaren::runGuarded([this]() { Image10Click(); });
         Chart1->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -544,10 +547,10 @@ void Tprogramform::showEvent(QShowEvent* event) {
 void Tprogramform::closeEvent(QCloseEvent* event) {
     // Closing the main window, for instance from the taskbar, ends the program without a question.
     QWidget::closeEvent(event);
-    shell::Terminate();
+    solvaren::Terminate();
 }
 
 void Tprogramform::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    shell::RunGuarded([this]() { PopupMenu1Popup(); });
+    solvaren::runGuarded([this]() { PopupMenu1Popup(); });
 }

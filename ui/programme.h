@@ -5,6 +5,10 @@
 
 #include <QWidget>
 
+class QLabel;
+
+namespace solvaren {
+
 class BarChart;
 struct ReportSnapshot;
 class FlatComboBox;
@@ -13,8 +17,9 @@ class FlatMaskEdit;
 class HeaderBand;
 class LinkLabel;
 class PictureBox;
-class QLabel;
 class SpinEditInteger;
+
+} // namespace solvaren
 
 // The main window: one patient's entries, the six results, both charts and the commands.
 class Tprogramform : public QWidget {
@@ -43,39 +48,39 @@ public:
     const solvaren::MetabolicResults& metabolicResults() const { return results_; }
     bool isPrinting() const { return printing_; }
 
-    HeaderBand* GradPan1 = nullptr;
-    PictureBox* Image1 = nullptr;
-    PictureBox* Image3 = nullptr;
+    solvaren::HeaderBand* GradPan1 = nullptr;
+    solvaren::PictureBox* Image1 = nullptr;
+    solvaren::PictureBox* Image3 = nullptr;
 
-    FlatEdit* EditNOM = nullptr;
-    FlatEdit* EditPRENOM = nullptr;
-    FlatMaskEdit* EditNAISSANCE = nullptr;
-    FlatMaskEdit* EditEXAMEN = nullptr;
-    FlatComboBox* COMBOSEX = nullptr;
-    SpinEditInteger* EDITTAILLE = nullptr;
-    SpinEditInteger* EDITPOIDS = nullptr;
-    FlatComboBox* COMBONAP = nullptr;
+    solvaren::FlatEdit* EditNOM = nullptr;
+    solvaren::FlatEdit* EditPRENOM = nullptr;
+    solvaren::FlatMaskEdit* EditNAISSANCE = nullptr;
+    solvaren::FlatMaskEdit* EditEXAMEN = nullptr;
+    solvaren::FlatComboBox* COMBOSEX = nullptr;
+    solvaren::SpinEditInteger* EDITTAILLE = nullptr;
+    solvaren::SpinEditInteger* EDITPOIDS = nullptr;
+    solvaren::FlatComboBox* COMBONAP = nullptr;
 
-    FlatEdit* EDITBLACK = nullptr;
-    FlatEdit* EDITHARRIS = nullptr;
-    FlatEdit* EDITROZA = nullptr;
-    FlatEdit* EDITBESOIN1 = nullptr;
-    FlatEdit* EDITBESOIN2 = nullptr;
-    FlatEdit* EDITBESOIN3 = nullptr;
+    solvaren::FlatEdit* EDITBLACK = nullptr;
+    solvaren::FlatEdit* EDITHARRIS = nullptr;
+    solvaren::FlatEdit* EDITROZA = nullptr;
+    solvaren::FlatEdit* EDITBESOIN1 = nullptr;
+    solvaren::FlatEdit* EDITBESOIN2 = nullptr;
+    solvaren::FlatEdit* EDITBESOIN3 = nullptr;
 
-    PictureBox* Image5 = nullptr;
-    PictureBox* Image10 = nullptr;
-    PictureBox* Image11 = nullptr;
-    PictureBox* Image2 = nullptr;
-    PictureBox* Image7 = nullptr;
-    PictureBox* Image8 = nullptr;
+    solvaren::PictureBox* Image5 = nullptr;
+    solvaren::PictureBox* Image10 = nullptr;
+    solvaren::PictureBox* Image11 = nullptr;
+    solvaren::PictureBox* Image2 = nullptr;
+    solvaren::PictureBox* Image7 = nullptr;
+    solvaren::PictureBox* Image8 = nullptr;
 
-    BarChart* Chart1 = nullptr;
-    BarChart* Chart2 = nullptr;
+    solvaren::BarChart* Chart1 = nullptr;
+    solvaren::BarChart* Chart2 = nullptr;
 
     QWidget* Panel1 = nullptr;
     QLabel* Label38 = nullptr;
-    LinkLabel* AsUrlLabel3 = nullptr;
+    solvaren::LinkLabel* AsUrlLabel3 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,9 +100,9 @@ private:
     void wireCommands();
     bool calculate();
     void emptyResults();
-    ReportSnapshot takePrintSnapshot() const;
-    void InjectLeftClick(QMouseEvent& pressed);
-    static void describeChart(BarChart& chart, const QString& unit);
+    solvaren::ReportSnapshot takePrintSnapshot() const;
+    void injectLeftClick(QMouseEvent& pressed);
+    static void describeChart(solvaren::BarChart& chart, const QString& unit);
 
     solvaren::MetabolicInputs inputs_;
     solvaren::MetabolicResults results_;

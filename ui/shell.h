@@ -12,38 +12,38 @@
 class QApplication;
 class QWidget;
 
-namespace shell {
+namespace solvaren {
 
 // The text the system shows for the running program; also the caption of the error box.
-inline const QString ApplicationTitle = QStringLiteral("SOLVAREN Version 1.0 ");
+inline const QString applicationTitle = QStringLiteral("SOLVAREN Version 1.0 ");
 
 // What the platform's application object did at start: Qt's own French texts for its dialogs and edit
 // menus, the fonts the layout is drawn with, the user's number and date settings, the title and the icon.
-void InitializeApplication(QApplication& application);
+void initializeApplication(QApplication& application);
 
 // The user's number and date settings, read once at start.
-const solvaren::FormatSettings& UserFormatSettings();
-void SetUserFormatSettings(const solvaren::FormatSettings& settings);
+const solvaren::FormatSettings& userFormatSettings();
+void setUserFormatSettings(const solvaren::FormatSettings& settings);
 
 // Today's local date. A fixed date can be put in its place (tests, demonstrations); nullopt restores the
 // clock.
-std::chrono::year_month_day Today();
-void SetFixedToday(std::optional<std::chrono::year_month_day> date);
+std::chrono::year_month_day today();
+void setFixedToday(std::optional<std::chrono::year_month_day> date);
 
 // The message as the error box shows it: a full stop is added when its last character sorts after it.
-QString FailureBoxText(const QString& message);
+QString failureBoxText(const QString& message);
 // The default error box: the message, the application title as caption, an error icon and "OK".
-void ShowFailureBox(const QString& message);
+void showFailureBox(const QString& message);
 
 // A confirmation box: question icon, caption "Confirmation", "&Oui" (default) and "&Non" (Escape).
 // True only when the answer is Oui.
-bool Confirm(const QString& question);
+bool confirm(const QString& question);
 
 // Ends the event loop once the current event has been handled, as the program's quit does.
 void Terminate();
-int TerminationRequests(); // how many times Terminate was called
+int terminationRequestCount(); // how many times Terminate was called
 
 // Runs an event handler; a failure ends it and is shown in the error box, and the program carries on.
-void RunGuarded(const std::function<void()>& handler);
+void runGuarded(const std::function<void()>& handler);
 
-} // namespace shell
+} // namespace solvaren

@@ -11,11 +11,11 @@ using namespace std::chrono;
 
 namespace {
 
-FormatSettings English() {
-    return FormatSettings::FromSystem(".", ",", "M/d/yy");
+FormatSettings english() {
+    return FormatSettings::fromSystem(".", ",", "M/d/yy");
 }
 
-std::string DateFailure(const std::string& text) {
+std::string dateFailure(const std::string& text) {
     try {
         StrToDate(text, {});
     } catch (const Failure& f) {
@@ -32,17 +32,17 @@ TEST(FormatSettings, DefaultIsFrenchAndSystemPatternsAreRead) {
     EXPECT_EQ(fr.thousandSeparator, "\u202F");
     EXPECT_EQ(fr.dateOrder, DateOrder::DayMonthYear);
     EXPECT_EQ(fr.dateSeparator, "/");
-    EXPECT_EQ(FormatSettings::FromSystem(",", "\u202F", "dd/MM/yyyy"), fr);
+    EXPECT_EQ(FormatSettings::fromSystem(",", "\u202F", "dd/MM/yyyy"), fr);
 
-    EXPECT_EQ(English().dateOrder, DateOrder::MonthDayYear);
-    EXPECT_EQ(English().dateSeparator, "/");
-    const FormatSettings de = FormatSettings::FromSystem(",", ".", "dd.MM.yy");
+    EXPECT_EQ(english().dateOrder, DateOrder::MonthDayYear);
+    EXPECT_EQ(english().dateSeparator, "/");
+    const FormatSettings de = FormatSettings::fromSystem(",", ".", "dd.MM.yy");
     EXPECT_EQ(de.dateOrder, DateOrder::DayMonthYear);
     EXPECT_EQ(de.dateSeparator, ".");
-    const FormatSettings iso = FormatSettings::FromSystem(".", " ", "yyyy-MM-dd");
+    const FormatSettings iso = FormatSettings::fromSystem(".", " ", "yyyy-MM-dd");
     EXPECT_EQ(iso.dateOrder, DateOrder::YearMonthDay);
     EXPECT_EQ(iso.dateSeparator, "-");
-    EXPECT_EQ(EmptyDateText(fr), "  /  /    ");
+    EXPECT_EQ(emptyDateText(fr), "  /  /    ");
 }
 
 TEST(StrToDate, AcceptsWhatTheDateFieldHolds) {
@@ -56,7 +56,7 @@ TEST(StrToDate, AcceptsWhatTheDateFieldHolds) {
           Case{"29/02/2000", 2000, 2, 29}, Case{"31/12/9999", 9999, 12, 31}, Case{"01/01/0001", 1, 1, 1}}) {
         EXPECT_EQ(StrToDate(c.text, {}), (year_month_day{year{c.y}, month{c.m}, day{c.d}})) << c.text;
     }
-    EXPECT_EQ(StrToDate("03/22/1978", English()), (year_month_day{year{1978}, month{3}, day{22}}));
+    EXPECT_EQ(StrToDate("03/22/1978", english()), (year_month_day{year{1978}, month{3}, day{22}}));
 }
 
 TEST(StrToDate, RejectsImpossibleAndPartlyFilledDates) {
@@ -64,15 +64,15 @@ TEST(StrToDate, RejectsImpossibleAndPartlyFilledDates) {
          {"31/02/1978", "29/02/1900", "22/13/1978", "00/03/1978", "22/00/1978", "22/03/0000", "  /03/1978",
           "22/  /1978", "22/03/    ", "22/03/19  ", "22/03/978 ", "  /  /    ", "", "22-03-1978",
           "22/03/1978/", "223/03/1978", "22/03/19789", "a2/03/1978"}) {
-        EXPECT_EQ(DateFailure(text), std::string("'") + text + "' n'est pas une date correcte") << text;
+        EXPECT_EQ(dateFailure(text), std::string("'") + text + "' n'est pas une date correcte") << text;
     }
 }
 
 TEST(DateToStr, WritesTheFieldsShape) {
     const year_month_day d{year{2026}, month{12}, day{5}};
     EXPECT_EQ(DateToStr(d, {}), "05/12/2026");
-    EXPECT_EQ(DateToStr(d, English()), "12/05/2026");
-    EXPECT_EQ(FormatYear(year_month_day{year{987}, month{1}, day{1}}), "0987");
+    EXPECT_EQ(DateToStr(d, english()), "12/05/2026");
+    EXPECT_EQ(formatYear(year_month_day{year{987}, month{1}, day{1}}), "0987");
 }
 
 TEST(StrToInt, DecimalIntegers) {
@@ -110,7 +110,7 @@ TEST(FloatToStr, GeneralFormat) {
           Case{999999999999999.0, "999999999999999", "999999999999999"}, Case{1e15, "1E15", "1E15"},
           Case{1.5e20, "1,5E20", "1.5E20"}, Case{123456789012.5, "123456789012,5", "123456789012.5"}}) {
         EXPECT_EQ(FloatToStr(c.value, {}), c.fr) << c.fr;
-        EXPECT_EQ(FloatToStr(c.value, English()), c.en) << c.en;
+        EXPECT_EQ(FloatToStr(c.value, english()), c.en) << c.en;
     }
     EXPECT_EQ(FloatToStr(std::numeric_limits<double>::infinity(), {}), "INF");
     EXPECT_EQ(FloatToStr(std::nan(""), {}), "NAN");
@@ -132,7 +132,7 @@ TEST(FormatFloat, ChartMarks) {
                           Case{1234567.891, "1" + nnbsp + "234" + nnbsp + "567,89", "1,234,567.89"},
                           Case{-36.5, "-36,5", "-36.5"}, Case{-0.001, "0", "0"}}) {
         EXPECT_EQ(FormatFloat("#,##0.##", c.value, {}), c.fr) << c.en;
-        EXPECT_EQ(FormatFloat("#,##0.##", c.value, English()), c.en) << c.en;
+        EXPECT_EQ(FormatFloat("#,##0.##", c.value, english()), c.en) << c.en;
     }
     EXPECT_EQ(FormatFloat("0.00", 2.5, {}), "2,50");
     EXPECT_EQ(FormatFloat("#", 2.5, {}), "3");

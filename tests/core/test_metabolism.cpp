@@ -12,7 +12,7 @@ using namespace solvaren;
 
 namespace {
 
-MetabolicInputs Patient(PatientSex sex, int height, int weight, int age, double cap) {
+MetabolicInputs patient(PatientSex sex, int height, int weight, int age, double cap) {
     MetabolicInputs in;
     in.heightCm = height;
     in.weightKg = weight;
@@ -35,7 +35,7 @@ struct Example {
     const char* needRoza;
 };
 
-const Example Examples[] = {
+const Example examples[] = {
     {"man_170_65_31", PatientSex::Masculin, 170, 65, 31, 1.56, "1601,66693208208", "1601,483", "1598,609",
      "2498,60041404804", "2498,31348", "2493,83004"},
     {"woman_170_65_31", PatientSex::Feminin, 170, 65, 31, 1.56, "1424,19691190678", "1446,2049", "1447,234",
@@ -59,7 +59,7 @@ class WorkedExample : public testing::TestWithParam<Example> {};
 TEST_P(WorkedExample, ReproducesEveryDigit) {
     const Example& e = GetParam();
     MetabolicResults r;
-    ComputeMetabolicResults(Patient(e.sex, e.height, e.weight, e.age, e.cap), r);
+    ComputeMetabolicResults(patient(e.sex, e.height, e.weight, e.age, e.cap), r);
     const FormatSettings fr;
     EXPECT_EQ(FloatToStr(r.black, fr), e.black);
     EXPECT_EQ(FloatToStr(r.harris, fr), e.harris);
@@ -69,7 +69,7 @@ TEST_P(WorkedExample, ReproducesEveryDigit) {
     EXPECT_EQ(FloatToStr(r.needRoza, fr), e.needRoza);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, WorkedExample, testing::ValuesIn(Examples),
+INSTANTIATE_TEST_SUITE_P(examples, WorkedExample, testing::ValuesIn(examples),
                          [](const testing::TestParamInfo<Example>& info) {
                              return std::string(info.param.name);
                          });
@@ -77,20 +77,20 @@ INSTANTIATE_TEST_SUITE_P(Examples, WorkedExample, testing::ValuesIn(Examples),
 TEST(Metabolism, ExtendedPrecisionGivesTheDigitsPlainDoublesMiss) {
     // Plain double arithmetic gives 67.0119999999999 here.
     MetabolicResults r;
-    ComputeMetabolicResults(Patient(PatientSex::Masculin, 30, 10, 47, 1.375), r);
+    ComputeMetabolicResults(patient(PatientSex::Masculin, 30, 10, 47, 1.375), r);
     EXPECT_EQ(FloatToStr(r.roza, {}), "48,736");
     EXPECT_EQ(FloatToStr(r.needRoza, {}), "67,012");
 }
 
 TEST(Metabolism, AgeOneIsValid) {
     MetabolicResults r;
-    ComputeMetabolicResults(Patient(PatientSex::Masculin, 170, 65, 1, 1.56), r);
+    ComputeMetabolicResults(patient(PatientSex::Masculin, 170, 65, 1, 1.56), r);
     EXPECT_EQ(FloatToStr(r.black, {}), "2502,9330296257");
 }
 
 TEST(Metabolism, NeedsAreFormedFromTheStoredDoubles) {
     MetabolicResults r;
-    ComputeMetabolicResults(Patient(PatientSex::Feminin, 160, 55, 40, 1.82), r);
+    ComputeMetabolicResults(patient(PatientSex::Feminin, 160, 55, 40, 1.82), r);
     const long double product = static_cast<long double>(r.black) * static_cast<long double>(1.82);
     EXPECT_EQ(r.needBlack, static_cast<double>(product));
 }
@@ -105,7 +105,7 @@ TEST(Metabolism, AgeZeroOrBelowFailsAndKeepsThePreviousResults) {
                          Case{-120, "Opération en virgule flottante incorrecte"}}) {
         MetabolicResults r{1, 2, 3, 4, 5, 6};
         try {
-            ComputeMetabolicResults(Patient(PatientSex::Feminin, 170, 65, c.age, 1.56), r);
+            ComputeMetabolicResults(patient(PatientSex::Feminin, 170, 65, c.age, 1.56), r);
             ADD_FAILURE() << "age " << c.age << " was accepted";
         } catch (const Failure& failure) {
             EXPECT_STREQ(failure.what(), c.message) << "age " << c.age;
@@ -115,7 +115,7 @@ TEST(Metabolism, AgeZeroOrBelowFailsAndKeepsThePreviousResults) {
 }
 
 TEST(Metabolism, UnknownSexLeavesTheResultsAsTheyWere) {
-    MetabolicInputs in = Patient(PatientSex::Masculin, 170, 65, 31, 1.56);
+    MetabolicInputs in = patient(PatientSex::Masculin, 170, 65, 31, 1.56);
     in.sex.reset();
     MetabolicResults zero;
     ComputeMetabolicResults(in, zero);
@@ -127,7 +127,7 @@ TEST(Metabolism, UnknownSexLeavesTheResultsAsTheyWere) {
 
 TEST(Metabolism, VeryHighAgeGivesNegativeLinearResults) {
     MetabolicResults r;
-    ComputeMetabolicResults(Patient(PatientSex::Masculin, 170, 65, 400, 1.56), r);
+    ComputeMetabolicResults(patient(PatientSex::Masculin, 170, 65, 400, 1.56), r);
     EXPECT_LT(r.harris, 0.0);
     EXPECT_LT(r.roza, 0.0);
     EXPECT_GT(r.black, 0.0);

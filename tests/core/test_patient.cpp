@@ -8,17 +8,17 @@ using namespace std::chrono;
 
 namespace {
 
-PatientEntries Defaults() {
+PatientEntries defaults() {
     return {"22/03/1978", "170", "65", "Masculin", "Modérée"};
 }
 
-constexpr year_month_day In2009{year{2009}, month{6}, day{15}};
+constexpr year_month_day in2009{year{2009}, month{6}, day{15}};
 
 } // namespace
 
 TEST(ReadMetabolicInputs, DefaultEntries) {
     MetabolicInputs in;
-    ASSERT_TRUE(ReadMetabolicInputs(Defaults(), In2009, in, {}));
+    ASSERT_TRUE(ReadMetabolicInputs(defaults(), in2009, in, {}));
     EXPECT_EQ(in.currentYearText, "2009");
     EXPECT_EQ(in.birthYearText, "1978");
     EXPECT_EQ(in.currentYear, 2009);
@@ -29,37 +29,37 @@ TEST(ReadMetabolicInputs, DefaultEntries) {
     EXPECT_EQ(in.cap, 1.56);
     EXPECT_EQ(in.sex, PatientSex::Masculin);
 
-    ASSERT_TRUE(ReadMetabolicInputs(Defaults(), year_month_day{year{2025}, month{1}, day{1}}, in, {}));
+    ASSERT_TRUE(ReadMetabolicInputs(defaults(), year_month_day{year{2025}, month{1}, day{1}}, in, {}));
     EXPECT_EQ(in.age, 47);
 }
 
 TEST(ReadMetabolicInputs, TheAgeIsADifferenceOfCalendarYears) {
     const year_month_day newYear{year{2009}, month{1}, day{1}};
     for (const char* birth : {"31/12/1978", "01/01/1978"}) {
-        PatientEntries e = Defaults();
+        PatientEntries e = defaults();
         e.birthDateText = birth;
         MetabolicInputs in;
         ASSERT_TRUE(ReadMetabolicInputs(e, newYear, in, {}));
         EXPECT_EQ(in.age, 31) << birth;
     }
-    PatientEntries e = Defaults();
+    PatientEntries e = defaults();
     e.birthDateText = "10/10/2009";
     MetabolicInputs in;
-    ASSERT_TRUE(ReadMetabolicInputs(e, In2009, in, {}));
+    ASSERT_TRUE(ReadMetabolicInputs(e, in2009, in, {}));
     EXPECT_EQ(in.age, 0);
     e.birthDateText = "10/10/2012";
-    ASSERT_TRUE(ReadMetabolicInputs(e, In2009, in, {}));
+    ASSERT_TRUE(ReadMetabolicInputs(e, in2009, in, {}));
     EXPECT_EQ(in.age, -3);
 }
 
 TEST(ReadMetabolicInputs, EmptyBirthDateWritesNothing) {
-    PatientEntries e = Defaults();
+    PatientEntries e = defaults();
     e.birthDateText = "  /  /    ";
     MetabolicInputs in;
     in.cap = 9.0;
     in.currentYearText = "kept";
     const MetabolicInputs before = in;
-    EXPECT_FALSE(ReadMetabolicInputs(e, In2009, in, {}));
+    EXPECT_FALSE(ReadMetabolicInputs(e, in2009, in, {}));
     EXPECT_EQ(in, before);
 }
 
@@ -71,11 +71,11 @@ TEST(ReadMetabolicInputs, ItemTextsMatchExactly) {
     for (const Case c :
          {Case{"Réduite", 1.375}, Case{"Modérée", 1.56}, Case{"Moyenne", 1.64}, Case{"Intense", 1.82},
           Case{"modérée", 0.5}, Case{"Moderee", 0.5}, Case{" Intense", 0.5}, Case{"", 0.5}}) {
-        PatientEntries e = Defaults();
+        PatientEntries e = defaults();
         e.activityText = c.activity;
         MetabolicInputs in;
         in.cap = 0.5;
-        ASSERT_TRUE(ReadMetabolicInputs(e, In2009, in, {}));
+        ASSERT_TRUE(ReadMetabolicInputs(e, in2009, in, {}));
         EXPECT_EQ(in.cap, c.cap) << c.activity;
     }
     struct SexCase {
@@ -85,21 +85,21 @@ TEST(ReadMetabolicInputs, ItemTextsMatchExactly) {
     for (const SexCase c :
          {SexCase{"Masculin", PatientSex::Masculin}, SexCase{"Féminin", PatientSex::Feminin},
           SexCase{"Feminin", std::nullopt}, SexCase{"masculin", std::nullopt}, SexCase{"", std::nullopt}}) {
-        PatientEntries e = Defaults();
+        PatientEntries e = defaults();
         e.sexText = c.text;
         MetabolicInputs in;
         in.sex = PatientSex::Feminin;
-        ASSERT_TRUE(ReadMetabolicInputs(e, In2009, in, {}));
+        ASSERT_TRUE(ReadMetabolicInputs(e, in2009, in, {}));
         EXPECT_EQ(in.sex, c.sex) << c.text;
     }
 }
 
 TEST(ReadMetabolicInputs, AFailureKeepsWhatTheEarlierStepsWrote) {
     MetabolicInputs in;
-    PatientEntries e = Defaults();
+    PatientEntries e = defaults();
     e.birthDateText = "31/02/1978";
     try {
-        ReadMetabolicInputs(e, In2009, in, {});
+        ReadMetabolicInputs(e, in2009, in, {});
         FAIL() << "an impossible date was accepted";
     } catch (const Failure& f) {
         EXPECT_STREQ(f.what(), "'31/02/1978' n'est pas une date correcte");
@@ -109,11 +109,11 @@ TEST(ReadMetabolicInputs, AFailureKeepsWhatTheEarlierStepsWrote) {
     EXPECT_EQ(in.age, 0);
 
     in = {};
-    e = Defaults();
+    e = defaults();
     e.weightText = "6x5";
     e.activityText = "Intense";
     try {
-        ReadMetabolicInputs(e, In2009, in, {});
+        ReadMetabolicInputs(e, in2009, in, {});
         FAIL() << "a weight that is no integer was accepted";
     } catch (const Failure& f) {
         EXPECT_STREQ(f.what(), "'6x5' n'est pas une valeur entière correcte");

@@ -34,68 +34,70 @@
 #include <functional>
 #include <optional>
 
+using namespace solvaren;
+
 using namespace pagetext;
 using namespace printserver;
 
 namespace {
 
-constexpr int ScreenWidth = 1280;
-constexpr int ScreenHeight = 1024;
-const QSize MainSize(769, 566);
-const QSize FormulasSize(722, 494);
-const QSize AboutSize(401, 236);
+constexpr int screenWidth = 1280;
+constexpr int screenHeight = 1024;
+const QSize mainSize(769, 566);
+const QSize formulasSize(722, 494);
+const QSize aboutSize(401, 236);
 
-const QColor Khaki(140, 132, 104);
-const QColor BarColours[] = {{168, 0, 0}, {255, 128, 0}, {255, 128, 128}};
+const QColor khakiColor(140, 132, 104);
+const QColor barColors[] = {{168, 0, 0}, {255, 128, 0}, {255, 128, 128}};
 
 // Widget boxes of the main window, in its own pixels.
-const QRect Chart1Box(368, 184, 201, 329);
-const QRect Chart2Box(560, 184, 201, 329);
-const int ResultTops[] = {331, 355, 379, 415, 439, 463};
-constexpr int FieldLeft = 248;
+const QRect chart1Box(368, 184, 201, 329);
+const QRect chart2Box(560, 184, 201, 329);
+const int resultTops[] = {331, 355, 379, 415, 439, 463};
+constexpr int fieldLeft = 248;
 
 // The centre of a command picture (48 x 48, top 120).
 QPoint Command(int left) {
     return {left + 24, 144};
 }
-const QPoint Nouveau = Command(403);
-const QPoint Calculer = Command(459);
-const QPoint Imprimer = Command(515);
-const QPoint Formules = Command(571);
-const QPoint APropos = Command(627);
-const QPoint Quitter = Command(683);
+const QPoint nouveau = Command(403);
+const QPoint calculer = Command(459);
+const QPoint imprimer = Command(515);
+const QPoint formules = Command(571);
+const QPoint aPropos = Command(627);
+const QPoint quitter = Command(683);
 
 // The patient the session enters.
-const QString TypedName = QStringLiteral("martin");
-const QString Name = QStringLiteral("MARTIN");
-const QString FirstName = QStringLiteral("Lucienne");
-const QString BirthDate = QStringLiteral("01/02/1960");
-constexpr int HeightSteps = 8;  // from the 150 cm a new sheet starts with
-constexpr int WeightSteps = 12; // from 50 kg
-const QString Level = QStringLiteral("Intense");
-constexpr int LevelDownKeys = 2; // from "Modérée"
+const QString typedName = QStringLiteral("martin");
+const QString lastName = QStringLiteral("MARTIN");
+const QString firstName = QStringLiteral("Lucienne");
+const QString birthDate = QStringLiteral("01/02/1960");
+constexpr int heightSteps = 8;  // from the 150 cm a new sheet starts with
+constexpr int weightSteps = 12; // from 50 kg
+const QString levelText = QStringLiteral("Intense");
+constexpr int levelDownKeys = 2; // from "Modérée"
 
-QString OutputPath(const QString& name) {
+QString outputPath(const QString& name) {
     return QStringLiteral(SOLVAREN_E2E_OUTPUT_DIR "/") + name;
 }
 
 // A field's interior, inside its border and margin.
-QRect FieldInterior(int top) {
-    return {FieldLeft + 3, top + 3, 99, 13};
+QRect fieldInterior(int top) {
+    return {fieldLeft + 3, top + 3, 99, 13};
 }
 
-int CountNear(const QImage& image, const QRect& box, const QColor& colour, int tolerance) {
+int countNear(const QImage& image, const QRect& box, const QColor& color, int tolerance) {
     int count = 0;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) {
-            if (IsNear(image.pixelColor(x, y), colour, tolerance))
+            if (isNear(image.pixelColor(x, y), color, tolerance))
                 ++count;
         }
     }
     return count;
 }
 
-int CountDark(const QImage& image, const QRect& box) {
+int countDark(const QImage& image, const QRect& box) {
     int count = 0;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) {
@@ -107,7 +109,7 @@ int CountDark(const QImage& image, const QRect& box) {
     return count;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
@@ -124,9 +126,9 @@ struct WindowState {
     bool viewable = false;
 };
 
-std::optional<WindowState> StateOf(const QString& window) {
+std::optional<WindowState> stateOf(const QString& window) {
     const std::optional<QString> info =
-        Run(FindTool(QStringLiteral("xwininfo")), {QStringLiteral("-id"), window}, 10000);
+        Run(findTool(QStringLiteral("xwininfo")), {QStringLiteral("-id"), window}, 10000);
     if (!info)
         return std::nullopt;
     const auto number = [&info](const char* label) {
@@ -180,7 +182,7 @@ private:
     QImage shot() const;
     void save(const QImage& image, const QString& name) const;
     // Pure bar colours in a chart, the fewest over the three.
-    static int FewestBarPixels(const QImage& image, const QRect& chart);
+    static int fewestBarPixels(const QImage& image, const QRect& chart);
     bool resultsBlank(const QImage& image) const;
     bool resultsShown(const QImage& image) const;
 
@@ -196,15 +198,15 @@ private:
 };
 
 void TestUserSession::initTestCase() {
-    QStringList missing = PrivateScheduler::MissingTools();
+    QStringList missing = PrivateScheduler::missingTools();
     for (const char* tool : {"xdotool", "xwininfo"}) {
-        if (FindTool(QString::fromLatin1(tool)).isEmpty())
+        if (findTool(QString::fromLatin1(tool)).isEmpty())
             missing.append(QString::fromLatin1(tool));
     }
     QVERIFY2(missing.isEmpty(),
              qPrintable(QStringLiteral("tools missing: ") + missing.join(QStringLiteral(", "))));
     QVERIFY(prefix_.isValid());
-    QDir().mkpath(OutputPath(QString()));
+    QDir().mkpath(outputPath(QString()));
 
     // The program as it is installed, not as it lies in the build tree.
     QStringList install{QStringLiteral("--install"), QStringLiteral(SOLVAREN_BUILD_DIR),
@@ -235,15 +237,15 @@ void TestUserSession::initTestCase() {
     app_.start(program, {});
     QVERIFY2(app_.waitForStarted(10000), qPrintable(app_.errorString()));
 
-    QVERIFY2(WaitUntil([this] { return !visibleWindows().isEmpty(); }, 15000), "no window appeared");
+    QVERIFY2(waitUntil([this] { return !visibleWindows().isEmpty(); }, 15000), "no window appeared");
     const QStringList windows = visibleWindows();
     QCOMPARE(windows.size(), 1);
     mainWindow_ = windows.first();
-    const std::optional<WindowState> state = StateOf(mainWindow_);
+    const std::optional<WindowState> state = stateOf(mainWindow_);
     QVERIFY(state);
     origin_ = state->geometry.topLeft();
-    QCOMPARE(state->geometry.size(), MainSize);
-    QCOMPARE(origin_, QPoint((ScreenWidth - MainSize.width()) / 2, (ScreenHeight - MainSize.height()) / 2));
+    QCOMPARE(state->geometry.size(), mainSize);
+    QCOMPARE(origin_, QPoint((screenWidth - mainSize.width()) / 2, (screenHeight - mainSize.height()) / 2));
 }
 
 void TestUserSession::init() {
@@ -276,7 +278,7 @@ void TestUserSession::cleanupTestCase() {
 }
 
 std::optional<QString> TestUserSession::xdotool(const QStringList& arguments) {
-    return Run(FindTool(QStringLiteral("xdotool")), arguments, 10000);
+    return Run(findTool(QStringLiteral("xdotool")), arguments, 10000);
 }
 
 void TestUserSession::act(const QStringList& arguments) {
@@ -319,12 +321,12 @@ QStringList TestUserSession::visibleWindows(const QString& name) {
 
 QString TestUserSession::waitForWindow(std::optional<QSize> size, const QString& name) {
     QString found;
-    WaitUntil(
+    waitUntil(
         [&] {
             for (const QString& window : visibleWindows(name)) {
                 if (window == mainWindow_)
                     continue;
-                const std::optional<WindowState> state = StateOf(window);
+                const std::optional<WindowState> state = stateOf(window);
                 if (state && state->viewable && (!size || state->geometry.size() == *size)) {
                     found = window;
                     return true;
@@ -338,12 +340,12 @@ QString TestUserSession::waitForWindow(std::optional<QSize> size, const QString&
 
 bool TestUserSession::answer(const QString& box, const QImage& under, const QString& keys,
                              const QString& picture) {
-    const std::optional<WindowState> state = StateOf(box);
+    const std::optional<WindowState> state = stateOf(box);
     if (!state)
         return false;
     const QPoint middle = state->geometry.center() - origin_;
     QImage image;
-    if (!WaitUntil(
+    if (!waitUntil(
             [&] {
                 image = shot();
                 return image.pixelColor(middle) != under.pixelColor(middle);
@@ -359,38 +361,38 @@ bool TestUserSession::answer(const QString& box, const QImage& under, const QStr
 }
 
 bool TestUserSession::waitUntilGone(const QString& window) {
-    return WaitUntil([&] { return !visibleWindows().contains(window); }, 10000);
+    return waitUntil([&] { return !visibleWindows().contains(window); }, 10000);
 }
 
 QImage TestUserSession::shot() const {
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, origin_.x(), origin_.y(),
-                                                                        MainSize.width(), MainSize.height());
+                                                                        mainSize.width(), mainSize.height());
     return screen.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void TestUserSession::save(const QImage& image, const QString& name) const {
-    image.save(OutputPath(name));
+    image.save(outputPath(name));
 }
 
-int TestUserSession::FewestBarPixels(const QImage& image, const QRect& chart) {
+int TestUserSession::fewestBarPixels(const QImage& image, const QRect& chart) {
     int fewest = chart.width() * chart.height();
-    for (const QColor& colour : BarColours)
-        fewest = std::min(fewest, CountNear(image, chart, colour, 4));
+    for (const QColor& color : barColors)
+        fewest = std::min(fewest, countNear(image, chart, color, 4));
     return fewest;
 }
 
 bool TestUserSession::resultsBlank(const QImage& image) const {
-    for (const int top : ResultTops) {
-        const QRect interior = FieldInterior(top);
-        if (CountNear(image, interior, Qt::white, 4) != interior.width() * interior.height())
+    for (const int top : resultTops) {
+        const QRect interior = fieldInterior(top);
+        if (countNear(image, interior, Qt::white, 4) != interior.width() * interior.height())
             return false;
     }
     return true;
 }
 
 bool TestUserSession::resultsShown(const QImage& image) const {
-    for (const int top : ResultTops) {
-        if (CountDark(image, FieldInterior(top)) < 20)
+    for (const int top : resultTops) {
+        if (countDark(image, fieldInterior(top)) < 20)
             return false;
     }
     return true;
@@ -399,37 +401,37 @@ bool TestUserSession::resultsShown(const QImage& image) const {
 void TestUserSession::startsOnTheSamplePatient() {
     // Mapped is not yet painted: the first calculation's bars tell the window is drawn.
     QImage image;
-    WaitUntil(
+    waitUntil(
         [&] {
             image = shot();
-            return FewestBarPixels(image, Chart1Box) > 100 && FewestBarPixels(image, Chart2Box) > 100;
+            return fewestBarPixels(image, chart1Box) > 100 && fewestBarPixels(image, chart2Box) > 100;
         },
         10000);
     save(image, QStringLiteral("e2e-start.png"));
-    QVERIFY2(FewestBarPixels(image, Chart1Box) > 100, "first chart lacks a bar");
-    QVERIFY2(FewestBarPixels(image, Chart2Box) > 100, "second chart lacks a bar");
-    QVERIFY(IsNear(image.pixelColor(20, 50), Amber, 2));
-    QVERIFY(IsNear(image.pixelColor(740, 30), Amber, 2));
-    QVERIFY(IsNear(image.pixelColor(10, 300), WindowColour, 2));
-    QVERIFY(IsNear(image.pixelColor(765, 300), WindowColour, 2));
-    for (const int top : ResultTops)
-        QVERIFY(IsNear(image.pixelColor(FieldLeft + 2, top + 2), Qt::white, 2));
+    QVERIFY2(fewestBarPixels(image, chart1Box) > 100, "first chart lacks a bar");
+    QVERIFY2(fewestBarPixels(image, chart2Box) > 100, "second chart lacks a bar");
+    QVERIFY(isNear(image.pixelColor(20, 50), amber, 2));
+    QVERIFY(isNear(image.pixelColor(740, 30), amber, 2));
+    QVERIFY(isNear(image.pixelColor(10, 300), windowColor, 2));
+    QVERIFY(isNear(image.pixelColor(765, 300), windowColor, 2));
+    for (const int top : resultTops)
+        QVERIFY(isNear(image.pixelColor(fieldLeft + 2, top + 2), Qt::white, 2));
     QVERIFY2(resultsShown(image), "the sample patient's results are not shown");
 }
 
 void TestUserSession::nouveauClearsTheSheet() {
-    click(Nouveau);
+    click(nouveau);
     // Bars of nothing lie flat: only their lighter top faces remain.
     const auto barPixels = [](const QImage& image) {
         int count = 0;
-        for (const QRect& chart : {Chart1Box, Chart2Box}) {
-            for (const QColor& colour : BarColours)
-                count += CountNear(image, chart, colour, 4);
+        for (const QRect& chart : {chart1Box, chart2Box}) {
+            for (const QColor& color : barColors)
+                count += countNear(image, chart, color, 4);
         }
         return count;
     };
     QImage image;
-    WaitUntil(
+    waitUntil(
         [&] {
             image = shot();
             return resultsBlank(image) && barPixels(image) == 0;
@@ -442,9 +444,9 @@ void TestUserSession::nouveauClearsTheSheet() {
 
 void TestUserSession::entersAPatient() {
     click({300, 123 + 9});
-    type(TypedName);
+    type(typedName);
     click({300, 147 + 9});
-    type(FirstName);
+    type(firstName);
     // The mask keeps the slashes: only the digits are typed.
     click({300, 171 + 9});
     key(QStringLiteral("Home"));
@@ -452,29 +454,29 @@ void TestUserSession::entersAPatient() {
 
     // Another level recalculates at once, with the birth date just typed.
     click({300, 294 + 9});
-    QVERIFY2(WaitUntil([this] { return visibleWindows().size() > 1; }, 5000), "the level list did not open");
-    for (int i = 0; i < LevelDownKeys; ++i)
+    QVERIFY2(waitUntil([this] { return visibleWindows().size() > 1; }, 5000), "the level list did not open");
+    for (int i = 0; i < levelDownKeys; ++i)
         key(QStringLiteral("Down"));
     key(QStringLiteral("Return"));
     QImage level;
-    QVERIFY2(WaitUntil(
+    QVERIFY2(waitUntil(
                  [&] {
                      level = shot();
                      return visibleWindows().size() == 1 && resultsShown(level) &&
-                            FewestBarPixels(level, Chart1Box) > 100 &&
-                            FewestBarPixels(level, Chart2Box) > 100;
+                            fewestBarPixels(level, chart1Box) > 100 &&
+                            fewestBarPixels(level, chart2Box) > 100;
                  },
                  5000),
              "choosing the level did not recalculate");
 
     // The spin buttons lie stacked on the fields' right edge, 15 pixels wide, inside the border. Stepping
     // does not recalculate: Calculer does.
-    click({FieldLeft + 96, 243 + 5}, 1, HeightSteps);
-    click({FieldLeft + 96, 268 + 5}, 1, WeightSteps);
-    click(Calculer);
-    const QRect black = FieldInterior(ResultTops[0]);
+    click({fieldLeft + 96, 243 + 5}, 1, heightSteps);
+    click({fieldLeft + 96, 268 + 5}, 1, weightSteps);
+    click(calculer);
+    const QRect black = fieldInterior(resultTops[0]);
     QImage image;
-    QVERIFY2(WaitUntil(
+    QVERIFY2(waitUntil(
                  [&] {
                      image = shot();
                      return image.copy(black) != level.copy(black);
@@ -482,14 +484,14 @@ void TestUserSession::entersAPatient() {
                  5000),
              "Calculer did not recalculate");
     QVERIFY(resultsShown(image));
-    QVERIFY(FewestBarPixels(image, Chart1Box) > 100);
-    QVERIFY(FewestBarPixels(image, Chart2Box) > 100);
+    QVERIFY(fewestBarPixels(image, chart1Box) > 100);
+    QVERIFY(fewestBarPixels(image, chart2Box) > 100);
     save(image, QStringLiteral("e2e-patient.png"));
     patient_ = image;
 }
 
 void TestUserSession::printsThePatient() {
-    click(Imprimer);
+    click(imprimer);
     const QString box = waitForWindow(std::nullopt, QStringLiteral("^Confirmation"));
     QVERIFY2(!box.isEmpty(), "no confirmation box");
     // Return is the default button, Oui.
@@ -502,15 +504,15 @@ void TestUserSession::printsThePatient() {
     QCOMPARE(jobs.size(), 1);
     QCOMPARE(jobs.first().state, QStringLiteral("completed"));
     const auto [documentName, sheets] = scheduler_.jobRecord(jobs.first().id);
-    QCOMPARE(documentName, TQuickReportImage::ReportTitle);
+    QCOMPARE(documentName, TQuickReportImage::reportTitle);
     QCOMPARE(sheets, 1);
 
-    const QString pdf = OutputPath(QStringLiteral("e2e-page.pdf"));
+    const QString pdf = outputPath(QStringLiteral("e2e-page.pdf"));
     QFile::remove(pdf);
     QVERIFY(QFile::copy(scheduler_.output(), pdf));
     QVERIFY(Run(QStringLiteral("pdftoppm"),
                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                 QStringLiteral("-singlefile"), pdf, OutputPath(QStringLiteral("e2e-page"))}));
+                 QStringLiteral("-singlefile"), pdf, outputPath(QStringLiteral("e2e-page"))}));
 
     // The results as the core computes them for the typed entries, today, in French writing.
     const solvaren::FormatSettings french;
@@ -518,10 +520,10 @@ void TestUserSession::printsThePatient() {
     const std::chrono::year_month_day today{std::chrono::year{date.year()},
                                             std::chrono::month{static_cast<unsigned>(date.month())},
                                             std::chrono::day{static_cast<unsigned>(date.day())}};
-    const QString height = QString::number(150 + HeightSteps);
-    const QString weight = QString::number(50 + WeightSteps);
-    const solvaren::PatientEntries entries{BirthDate.toStdString(), height.toStdString(),
-                                           weight.toStdString(), "Masculin", Level.toStdString()};
+    const QString height = QString::number(150 + heightSteps);
+    const QString weight = QString::number(50 + weightSteps);
+    const solvaren::PatientEntries entries{birthDate.toStdString(), height.toStdString(),
+                                           weight.toStdString(), "Masculin", levelText.toStdString()};
     solvaren::MetabolicInputs inputs;
     QVERIFY(solvaren::ReadMetabolicInputs(entries, today, inputs, french));
     solvaren::MetabolicResults results;
@@ -530,14 +532,14 @@ void TestUserSession::printsThePatient() {
         return QString::fromStdString(solvaren::FloatToStr(value, french));
     };
     const QList<QPair<const char*, QString>> fields{
-        {"QRLabel2", Name},
-        {"QRLabel3", FirstName},
-        {"QRLabel4", BirthDate},
+        {"QRLabel2", lastName},
+        {"QRLabel3", firstName},
+        {"QRLabel4", birthDate},
         {"QRLabel5", QString::fromStdString(solvaren::DateToStr(today, french))},
         {"QRLabel40", QStringLiteral("Masculin")},
         {"QRLabel42", height},
         {"QRLabel43", weight},
-        {"QRLabel45", Level},
+        {"QRLabel45", levelText},
         {"QRLabel8", text(results.black)},
         {"QRLabel10", text(results.harris)},
         {"QRLabel12", text(results.roza)},
@@ -548,15 +550,15 @@ void TestUserSession::printsThePatient() {
 
     // Each text in its own box, cut as the page cuts what is wider than the box.
     const TQuickReportImage page;
-    const QList<PageWord> words = WordsOf(pdf);
+    const QList<PageWord> words = wordsOf(pdf);
     QStringList problems;
     for (const auto& [name, full] : fields) {
         const ReportElement* element = page.element(QString::fromLatin1(name));
         QVERIFY(element);
-        const QString printed = report::BreakTextLines(full, QFontMetrics(element->font()),
-                                                       report::ToLayoutPixels(element->box().width()))
+        const QString printed = solvaren::breakTextLines(full, QFontMetrics(element->font()),
+                                                         solvaren::toLayoutPixels(element->box().width()))
                                     .value(0);
-        const QString found = Joined(WordsIn(words, SheetBox(*element)));
+        const QString found = joined(wordsIn(words, sheetBox(*element)));
         if (printed.isEmpty() || found != printed.simplified())
             problems.append(QStringLiteral("%1: \"%2\", expected \"%3\" of \"%4\"")
                                 .arg(QString::fromLatin1(name), found, printed, full));
@@ -565,65 +567,65 @@ void TestUserSession::printsThePatient() {
 }
 
 void TestUserSession::opensAndClosesTheFormulas() {
-    click(Formules);
-    const QString sheet = waitForWindow(FormulasSize);
+    click(formules);
+    const QString sheet = waitForWindow(formulasSize);
     QVERIFY2(!sheet.isEmpty(), "the formulas did not open");
-    const std::optional<WindowState> state = StateOf(sheet);
+    const std::optional<WindowState> state = stateOf(sheet);
     QVERIFY(state);
     QCOMPARE(state->geometry.topLeft(),
-             QPoint((ScreenWidth - FormulasSize.width()) / 2, (ScreenHeight - FormulasSize.height()) / 2));
+             QPoint((screenWidth - formulasSize.width()) / 2, (screenHeight - formulasSize.height()) / 2));
     // In the main window's pixels.
     const QPoint corner = state->geometry.topLeft() - origin_;
     const QPoint khaki = corner + QPoint(10, 480);
     QImage image;
-    QVERIFY2(WaitUntil(
+    QVERIFY2(waitUntil(
                  [&] {
                      image = shot();
-                     return IsNear(image.pixelColor(khaki), Khaki, 2);
+                     return isNear(image.pixelColor(khaki), khakiColor, 2);
                  },
                  5000),
              "the formulas are not drawn");
     save(image, QStringLiteral("e2e-formules.png"));
-    QVERIFY(IsNear(image.pixelColor(corner + QPoint(10, 40)), Amber, 2));
-    QVERIFY(IsNear(image.pixelColor(corner + QPoint(700, 480)), Khaki, 2));
+    QVERIFY(isNear(image.pixelColor(corner + QPoint(10, 40)), amber, 2));
+    QVERIFY(isNear(image.pixelColor(corner + QPoint(700, 480)), khakiColor, 2));
 
     click(khaki, 3);
     QVERIFY2(waitUntilGone(sheet), "a right-click does not close the formulas");
     // The main window's footer shows again where the sheet was.
-    QVERIFY(WaitUntil([&] { return IsNear(shot().pixelColor(khaki), WindowColour, 2); }, 5000));
+    QVERIFY(waitUntil([&] { return isNear(shot().pixelColor(khaki), windowColor, 2); }, 5000));
 }
 
 void TestUserSession::opensAndClosesTheAbout() {
-    click(APropos);
-    const QString about = waitForWindow(AboutSize);
+    click(aPropos);
+    const QString about = waitForWindow(aboutSize);
     QVERIFY2(!about.isEmpty(), "the About window did not open");
-    const std::optional<WindowState> state = StateOf(about);
+    const std::optional<WindowState> state = stateOf(about);
     QVERIFY(state);
     QCOMPARE(state->geometry.topLeft(),
-             QPoint((ScreenWidth - AboutSize.width()) / 2, (ScreenHeight - AboutSize.height()) / 2));
+             QPoint((screenWidth - aboutSize.width()) / 2, (screenHeight - aboutSize.height()) / 2));
     const QPoint corner = state->geometry.topLeft() - origin_;
     const QPoint band = corner + QPoint(10, 30);
     const QPoint below = corner + QPoint(200, 230);
     QImage image;
-    QVERIFY2(WaitUntil(
+    QVERIFY2(waitUntil(
                  [&] {
                      image = shot();
-                     return IsNear(image.pixelColor(band), Amber, 2);
+                     return isNear(image.pixelColor(band), amber, 2);
                  },
                  5000),
              "the About window is not drawn");
     save(image, QStringLiteral("e2e-apropos.png"));
-    QVERIFY(IsNear(image.pixelColor(below), Khaki, 2));
+    QVERIFY(isNear(image.pixelColor(below), khakiColor, 2));
 
     click(band, 3);
     QVERIFY2(waitUntilGone(about), "a right-click does not close the About window");
     // The first chart's bar shows again where the window was.
-    QVERIFY(WaitUntil([&] { return shot().pixelColor(below) == patient_.pixelColor(below); }, 5000));
+    QVERIFY(waitUntil([&] { return shot().pixelColor(below) == patient_.pixelColor(below); }, 5000));
 }
 
 void TestUserSession::quitsOnlyWhenTheBoxSaysOui() {
     QImage under = shot();
-    click(Quitter);
+    click(quitter);
     QString box = waitForWindow(std::nullopt, QStringLiteral("^Confirmation"));
     QVERIFY2(!box.isEmpty(), "no confirmation box");
     // Escape is Non.
@@ -634,7 +636,7 @@ void TestUserSession::quitsOnlyWhenTheBoxSaysOui() {
     QVERIFY(visibleWindows().contains(mainWindow_));
 
     under = shot();
-    click(Quitter);
+    click(quitter);
     box = waitForWindow(std::nullopt, QStringLiteral("^Confirmation"));
     QVERIFY2(!box.isEmpty(), "no confirmation box the second time");
     QVERIFY2(answer(box, under, QStringLiteral("Return")), "box not drawn");
@@ -648,7 +650,7 @@ int main(int argc, char* argv[]) {
     PrivateScheduler scheduler;
     XvfbServer screen;
     const std::string error =
-        screen.start(ScreenWidth, ScreenHeight, OutputPath(QStringLiteral("e2e-xvfb.log")).toStdString());
+        screen.start(screenWidth, screenHeight, outputPath(QStringLiteral("e2e-xvfb.log")).toStdString());
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -39,6 +39,8 @@
 #include <optional>
 #include <thread>
 
+using namespace solvaren;
+
 using namespace std::chrono;
 using namespace pagetext;
 using namespace printserver;
@@ -46,13 +48,13 @@ using namespace printserver;
 namespace {
 
 // The sample patient's page as the print command fills it: results shortened to what fits.
-const QHash<QString, QString> ShortenedResults{
+const QHash<QString, QString> shortenedResults{
     {QStringLiteral("QRLabel8"), QStringLiteral("1601,66693")},
     {QStringLiteral("QRLabel18"), QStringLiteral("2498,60041")},
 };
 
 // The fourteen texts of the main window a page prints, in the order the page is filled.
-QStringList WindowTexts() {
+QStringList windowTexts() {
     const Tprogramform& f = *programform;
     return {f.EditNOM->text(),         f.EditPRENOM->text(), f.EditNAISSANCE->fieldText(),
             f.EditEXAMEN->fieldText(), f.COMBOSEX->text(),   f.EDITTAILLE->text(),
@@ -61,13 +63,13 @@ QStringList WindowTexts() {
             f.EDITBESOIN2->text(),     f.EDITBESOIN3->text()};
 }
 
-ChartContents ContentsOf(const BarChart& chart) {
+ChartContents contentsOf(const BarChart& chart) {
     return {chart.settings(), chart.series(), chart.formatSettings()};
 }
 
 // A main-window chart as the core's results make it: three bars, as after a calculation or Nouveau.
-ChartContents ExpectedChart(const BarChart& chart, double black, double harris, double roza) {
-    ChartContents contents = ContentsOf(chart);
+ChartContents expectedChart(const BarChart& chart, double black, double harris, double roza) {
+    ChartContents contents = contentsOf(chart);
     std::vector<BarPoint>& points = contents.series.front().points;
     points = {{black, QStringLiteral("BLACK"), QColor(168, 0, 0)},
               {harris, QStringLiteral("HARRIS"), QColor(255, 128, 0)},
@@ -76,14 +78,14 @@ ChartContents ExpectedChart(const BarChart& chart, double black, double harris, 
 }
 
 // The print job's page as words; empty when no PDF came out.
-QList<PageWord> PrintedWords(const PrivateScheduler& scheduler, const QString& name) {
+QList<PageWord> printedWords(const PrivateScheduler& scheduler, const QString& name) {
     const QString pdf = scheduler.path(name + QStringLiteral(".pdf"));
     QFile::remove(pdf);
     if (!QFile::copy(scheduler.output(), pdf))
         return {};
     Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                     QStringLiteral("-singlefile"), pdf, TestOutputPath(name)});
-    return WordsOf(pdf);
+                                     QStringLiteral("-singlefile"), pdf, testOutputPath(name)});
+    return wordsOf(pdf);
 }
 
 } // namespace
@@ -116,11 +118,11 @@ private:
 };
 
 void TestPrintEndToEnd::initTestCase() {
-    const QStringList missing = PrivateScheduler::MissingTools();
+    const QStringList missing = PrivateScheduler::missingTools();
     if (!missing.isEmpty())
         QSKIP(qPrintable(QStringLiteral("CUPS or poppler tools missing: ") +
                          missing.join(QStringLiteral(", "))));
-    InitializeTestApplication();
+    initializeTestApplication();
     const QString error = scheduler_.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY2(scheduler_.addQueue(), qPrintable(scheduler_.log().right(3000)));
@@ -170,7 +172,7 @@ void TestPrintEndToEnd::printsTheSamplePatient() {
     const QString pdf = scheduler_.path(QStringLiteral("sample.pdf"));
     QFile::remove(pdf);
     QVERIFY(QFile::copy(scheduler_.output(), pdf));
-    const QString info = Output(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = commandOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
     QVERIFY2(
         info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595[.0-9]* x 84[12][.0-9]* pts"))),
@@ -179,18 +181,18 @@ void TestPrintEndToEnd::printsTheSamplePatient() {
     // The page for a person to look at, and a finer one to measure.
     QVERIFY(Run(QStringLiteral("pdftoppm"),
                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                 QStringLiteral("-singlefile"), pdf, TestOutputPath(QStringLiteral("print-e2e"))}));
+                 QStringLiteral("-singlefile"), pdf, testOutputPath(QStringLiteral("print-e2e"))}));
     const QString fine = scheduler_.path(QStringLiteral("sample"));
     QVERIFY(
         Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
                                          QStringLiteral("-singlefile"), pdf, fine}));
     const QImage image(fine + QStringLiteral(".png"));
     QVERIFY(!image.isNull());
-    const QStringList colours = CheckProbes(image, 300.0 / 25.4, StripAndChartProbes());
-    QVERIFY2(colours.isEmpty(), qPrintable(colours.join(QLatin1Char('\n'))));
+    const QStringList colors = checkProbes(image, 300.0 / 25.4, stripAndChartProbes());
+    QVERIFY2(colors.isEmpty(), qPrintable(colors.join(QLatin1Char('\n'))));
 
     const QString text =
-        Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        commandOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (const char* expected :
          {"METABOLISME", "Dodezuve", "22/03/1978", "15/06/2009", "Masculin", "170 cm", "65 kg", "Modérée",
           "1601,66693", "1601,483", "1598,609", "2498,60041", "2498,31348", "2493,83004"})
@@ -198,7 +200,7 @@ void TestPrintEndToEnd::printsTheSamplePatient() {
     QVERIFY(!text.contains(QStringLiteral("1601,666932")));
 
     // Every text where the template puts it: CUPS handed the page on unscaled.
-    const QStringList problems = CheckTextElements(WordsOf(pdf), *QuickReportImage, ShortenedResults);
+    const QStringList problems = checkTextElements(wordsOf(pdf), *QuickReportImage, shortenedResults);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -291,10 +293,10 @@ void TestPrintEndToEnd::printingTwiceGivesTwoIdenticalPages() {
         const QString pdf = scheduler_.path(QStringLiteral("twice-%1.pdf").arg(run));
         QFile::remove(pdf);
         QVERIFY(QFile::copy(scheduler_.output(), pdf));
-        QVERIFY(Output(QStringLiteral("pdfinfo"), {pdf})
+        QVERIFY(commandOutput(QStringLiteral("pdfinfo"), {pdf})
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
-        texts.append(
-            Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+        texts.append(commandOutput(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
         const QString picture = scheduler_.path(QStringLiteral("twice-%1").arg(run));
         QVERIFY(Run(QStringLiteral("pdftoppm"),
                     {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
@@ -340,9 +342,9 @@ void TestPrintEndToEnd::commandDuringARunStartsNoSecondRun() {
 void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
     WindowSet windows(year{2009} / June / 15);
     Tprogramform& f = *programform;
-    const QStringList atOui = WindowTexts();
-    const ChartContents basalAtOui = ContentsOf(*f.Chart1);
-    const ChartContents needsAtOui = ContentsOf(*f.Chart2);
+    const QStringList atOui = windowTexts();
+    const ChartContents basalAtOui = contentsOf(*f.Chart1);
+    const ChartContents needsAtOui = contentsOf(*f.Chart2);
     QVERIFY(!atOui.last().isEmpty());
     const qsizetype jobsBefore = scheduler_.jobs().size();
 
@@ -446,12 +448,12 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
 
     QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
     QCOMPARE(scheduler_.jobs().last().state, QStringLiteral("completed"));
-    const QList<PageWord> words = PrintedWords(scheduler_, QStringLiteral("print-stalled"));
+    const QList<PageWord> words = printedWords(scheduler_, QStringLiteral("print-stalled"));
     QVERIFY(!words.isEmpty());
     const TQuickReportImage layout;
-    QStringList problems = CheckValueFields(words, layout, atOui);
-    problems += CheckChartArea(words, *layout.QRChart1, basalAtOui);
-    problems += CheckChartArea(words, *layout.QRChart2, needsAtOui);
+    QStringList problems = checkValueFields(words, layout, atOui);
+    problems += checkChartArea(words, *layout.QRChart1, basalAtOui);
+    problems += checkChartArea(words, *layout.QRChart2, needsAtOui);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -469,7 +471,7 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
     const year_month_day today = year{2009} / June / 15;
     WindowSet windows(today);
     Tprogramform& f = *programform;
-    const QStringList before = WindowTexts();
+    const QStringList before = windowTexts();
     // An entry changed without "Calculer": the window still shows the results of the one before.
     if (change == QLatin1String("weight"))
         QTest::mouseClick(f.EDITPOIDS->upButton(), Qt::LeftButton);
@@ -481,11 +483,11 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
         f.EditNAISSANCE->setFieldText(QString());
     else
         f.EditNAISSANCE->setFieldText(QStringLiteral("01/01/2030"));
-    QVERIFY(WindowTexts() != before);
-    QCOMPARE(WindowTexts().mid(8), before.mid(8));
+    QVERIFY(windowTexts() != before);
+    QCOMPARE(windowTexts().mid(8), before.mid(8));
 
     // What the page must show: the core's results for the entries as they stand.
-    const solvaren::FormatSettings& format = shell::UserFormatSettings();
+    const solvaren::FormatSettings& format = solvaren::userFormatSettings();
     const solvaren::PatientEntries entries{
         f.EditNAISSANCE->fieldText().toStdString(), f.EDITTAILLE->text().toStdString(),
         f.EDITPOIDS->text().toStdString(), f.COMBOSEX->text().toStdString(),
@@ -499,9 +501,9 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
         if (computed)
             solvaren::ComputeMetabolicResults(inputs, results);
     } catch (const std::exception& error) {
-        failure = shell::FailureBoxText(QString::fromUtf8(error.what()));
+        failure = solvaren::failureBoxText(QString::fromUtf8(error.what()));
     }
-    QStringList expected = WindowTexts().mid(0, 8);
+    QStringList expected = windowTexts().mid(0, 8);
     for (const double value : {results.black, results.harris, results.roza, results.needBlack,
                                results.needHarris, results.needRoza})
         expected.append(computed ? QString::fromStdString(solvaren::FloatToStr(value, format)) : QString());
@@ -518,7 +520,7 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
         QCOMPARE(scheduler_.jobs().size(), jobsBefore);
         // Nothing reached the page either.
         QCOMPARE(QuickReportImage->QRLabel2->caption(), QStringLiteral("Nom"));
-        QCOMPARE(WindowTexts().mid(8), before.mid(8));
+        QCOMPARE(windowTexts().mid(8), before.mid(8));
         return;
     }
 
@@ -526,18 +528,18 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
     QVERIFY(answers.allAnswered());
     QVERIFY(answers.unexpected().isEmpty());
     // The window shows what it printed.
-    QCOMPARE(WindowTexts(), expected);
+    QCOMPARE(windowTexts(), expected);
 
     QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
-    const QList<PageWord> words = PrintedWords(scheduler_, QStringLiteral("print-changed"));
+    const QList<PageWord> words = printedWords(scheduler_, QStringLiteral("print-changed"));
     QVERIFY(!words.isEmpty());
     const TQuickReportImage layout;
-    QStringList problems = CheckValueFields(words, layout, expected);
-    problems += CheckChartArea(words, *layout.QRChart1,
-                               ExpectedChart(*f.Chart1, results.black, results.harris, results.roza));
+    QStringList problems = checkValueFields(words, layout, expected);
+    problems += checkChartArea(words, *layout.QRChart1,
+                               expectedChart(*f.Chart1, results.black, results.harris, results.roza));
     problems +=
-        CheckChartArea(words, *layout.QRChart2,
-                       ExpectedChart(*f.Chart2, results.needBlack, results.needHarris, results.needRoza));
+        checkChartArea(words, *layout.QRChart2,
+                       expectedChart(*f.Chart2, results.needBlack, results.needHarris, results.needRoza));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 

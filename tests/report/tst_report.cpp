@@ -14,15 +14,17 @@
 
 #include <cmath>
 
+using namespace solvaren;
+
 using namespace pagetext;
 
 namespace {
 
 // A chart as the main window shows it: its colours, title and three bars.
-ChartContents WindowChart(const QString& title, double black, double harris, double roza) {
+ChartContents windowChart(const QString& title, double black, double harris, double roza) {
     ChartContents chart;
     chart.settings.title = title;
-    chart.format = shell::UserFormatSettings();
+    chart.format = solvaren::userFormatSettings();
     BarSeries& series = chart.series.emplace_back();
     series.name = QStringLiteral("Series1");
     series.points = {{black, QStringLiteral("BLACK"), QColor(168, 0, 0)},
@@ -32,7 +34,7 @@ ChartContents WindowChart(const QString& title, double black, double harris, dou
 }
 
 // The patient of the start-up example with its results, as the main window hands it over.
-ReportSnapshot SamplePatient() {
+ReportSnapshot samplePatient() {
     return ReportSnapshot{
         .name = QStringLiteral("METABOLISME"),
         .firstName = QStringLiteral("Dodezuve"),
@@ -49,13 +51,13 @@ ReportSnapshot SamplePatient() {
         .needHarris = QStringLiteral("2498,31348"),
         .needRoza = QStringLiteral("2493,83004"),
         .basalChart =
-            WindowChart(QStringLiteral("Métabolisme de base"), 1601.66693208208, 1601.483, 1598.609),
+            windowChart(QStringLiteral("Métabolisme de base"), 1601.66693208208, 1601.483, 1598.609),
         .needsChart =
-            WindowChart(QStringLiteral("Besoins énergétiques"), 2498.60041404804, 2498.31348, 2493.83004),
+            windowChart(QStringLiteral("Besoins énergétiques"), 2498.60041404804, 2498.31348, 2493.83004),
     };
 }
 
-QStringList Captions(const TQuickReportImage& report) {
+QStringList captionsOf(const TQuickReportImage& report) {
     QStringList captions;
     for (const ReportElement* field :
          {report.QRLabel2, report.QRLabel3, report.QRLabel4, report.QRLabel5, report.QRLabel40,
@@ -66,7 +68,7 @@ QStringList Captions(const TQuickReportImage& report) {
 }
 
 // The chart as it prints: the window's chart with a white background and black labels.
-ChartSettings InPrintColours(ChartSettings settings) {
+ChartSettings inPrintColors(ChartSettings settings) {
     settings.backgroundColor = Qt::white;
     settings.labelsColor = Qt::black;
     return settings;
@@ -83,7 +85,7 @@ private slots:
     void breakLines();
     void pageInImage();
     void pageInPdf();
-    void fillTakesTheSnapshotInPrintColours();
+    void fillTakesTheSnapshotInPrintColors();
     void copyTakesSettingsAndSeries();
 
 private:
@@ -91,7 +93,7 @@ private:
 };
 
 void TestReport::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
     QVERIFY(folder_.isValid());
 }
 
@@ -129,12 +131,12 @@ void TestReport::breakLines() {
     TQuickReportImage report;
     // The value fields' font: Arial (Liberation Sans) bold, 12 pt at 96 dpi.
     const QFontMetrics metrics(report.QRLabel8->font());
-    QCOMPARE(report::BreakTextLines(text, metrics, width), lines);
+    QCOMPARE(solvaren::breakTextLines(text, metrics, width), lines);
 }
 
 void TestReport::pageInImage() {
     TQuickReportImage report;
-    report.Fill(SamplePatient());
+    report.fill(samplePatient());
     QImage image(1680, 2376, QImage::Format_RGB32);
     image.setDotsPerMeterX(8000);
     image.setDotsPerMeterY(8000);
@@ -142,28 +144,28 @@ void TestReport::pageInImage() {
     image.fill(sheet);
     {
         QPainter painter(&image);
-        report.DrawPage(painter);
+        report.drawPage(painter);
     }
-    QVERIFY(image.save(TestOutputPath(QStringLiteral("report-page.png"))));
+    QVERIFY(image.save(testOutputPath(QStringLiteral("report-page.png"))));
 
     // 8 pixels a millimetre; the band covers the sheet's grey from the margins down into the bottom margin.
-    QList<Probe> probes = StripAndChartProbes();
+    QList<Probe> probes = stripAndChartProbes();
     probes += {
         {"left of the band", 9.7, 100.0, sheet}, {"right of the band", 200.3, 100.0, sheet},
         {"above the band", 100.0, 9.7, sheet},   {"band in the bottom margin", 100.0, 296.1, Qt::white},
         {"below the band", 100.0, 296.5, sheet},
     };
-    const QStringList problems = CheckProbes(image, 8.0, probes);
+    const QStringList problems = checkProbes(image, 8.0, probes);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
     // The logo prints: golden letters within its box.
     const ReportElement* logo = report.element(QStringLiteral("QRImage2"));
     QVERIFY(logo != nullptr);
-    const QRectF logoBox = SheetBox(*logo);
+    const QRectF logoBox = sheetBox(*logo);
     int golden = 0;
     for (double y = logoBox.top() + 0.5; y < logoBox.bottom() - 0.5; y += 0.5) {
         for (double x = logoBox.left() + 0.5; x < logoBox.right() - 0.5; x += 0.5) {
-            const QColor c = PixelAt(image, 8.0, x, y);
+            const QColor c = pixelAt(image, 8.0, x, y);
             if (c.red() > c.blue() + 60)
                 ++golden;
         }
@@ -173,30 +175,30 @@ void TestReport::pageInImage() {
 
 void TestReport::pageInPdf() {
     TQuickReportImage report;
-    ReportSnapshot patient = SamplePatient();
+    ReportSnapshot patient = samplePatient();
     patient.name = QStringLiteral("DE LA TOUR D AUVERGNE MONTMORENCY");
     patient.examinationDate = QStringLiteral("  /  /    ");
     patient.firstName.clear();
-    report.Fill(patient);
+    report.fill(patient);
 
     const QString pdf = folder_.filePath(QStringLiteral("page.pdf"));
     {
         QPdfWriter writer(pdf);
-        writer.setPageLayout(TQuickReportImage::PageLayout());
+        writer.setPageLayout(TQuickReportImage::pageLayout());
         writer.setResolution(1200);
         QPainter painter(&writer);
-        report.DrawPage(painter);
+        report.drawPage(painter);
     }
-    const QString info = Output(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = commandOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
     QVERIFY2(info.contains(
                  QRegularExpression(QStringLiteral("Page size:\\s+595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)"))),
              qPrintable(info));
     QVERIFY(Run(QStringLiteral("pdftoppm"),
                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                 QStringLiteral("-singlefile"), pdf, TestOutputPath(QStringLiteral("report-page-pdf"))}));
+                 QStringLiteral("-singlefile"), pdf, testOutputPath(QStringLiteral("report-page-pdf"))}));
 
-    const QList<PageWord> words = WordsOf(pdf);
+    const QList<PageWord> words = wordsOf(pdf);
     QVERIFY(!words.isEmpty());
 
     // Every text element prints in its own box; the long ones only what fits.
@@ -205,51 +207,51 @@ void TestReport::pageInPdf() {
         {QStringLiteral("QRLabel8"), QStringLiteral("1601,66693")},
         {QStringLiteral("QRLabel18"), QStringLiteral("2498,60041")},
     };
-    const QStringList problems = CheckTextElements(words, report, shortened);
+    const QStringList problems = checkTextElements(words, report, shortened);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
     // The blanks of an empty date stay in its right-aligned text: four blanks of bold 12 pt after the last
     // slash.
-    const QList<PageWord> date = WordsIn(words, SheetBox(*report.QRLabel5));
+    const QList<PageWord> date = wordsIn(words, sheetBox(*report.QRLabel5));
     QCOMPARE(date.size(), 2);
     const double blank = QFontMetricsF(report.QRLabel5->font()).horizontalAdvance(QLatin1Char(' ')) *
-                         report::MillimetresPerPixel;
-    QVERIFY2(std::abs(SheetBox(*report.QRLabel5).right() - 4 * blank - date.last().box.right()) < 0.3,
+                         solvaren::millimetresPerPixel;
+    QVERIFY2(std::abs(sheetBox(*report.QRLabel5).right() - 4 * blank - date.last().box.right()) < 0.3,
              qPrintable(QString::number(date.last().box.right())));
 
     // Nothing of what was cut off reaches the page; the charts print their titles, labels and marks.
-    const QString all = Joined(words);
+    const QString all = joined(words);
     QVERIFY(!all.contains(QStringLiteral("AUVERGNE")));
     QVERIFY(!all.contains(QStringLiteral("MONTMORENCY")));
     QVERIFY(!all.contains(QStringLiteral("208208")));
-    QStringList chartProblems = CheckChartArea(words, *report.QRChart1, patient.basalChart);
-    chartProblems += CheckChartArea(words, *report.QRChart2, patient.needsChart);
+    QStringList chartProblems = checkChartArea(words, *report.QRChart1, patient.basalChart);
+    chartProblems += checkChartArea(words, *report.QRChart2, patient.needsChart);
     QVERIFY2(chartProblems.isEmpty(), qPrintable(chartProblems.join(QLatin1Char('\n'))));
 }
 
-void TestReport::fillTakesTheSnapshotInPrintColours() {
+void TestReport::fillTakesTheSnapshotInPrintColors() {
     TQuickReportImage report;
     // The template's placeholders, until a snapshot comes.
     QCOMPARE(report.QRLabel2->caption(), QStringLiteral("Nom"));
     QCOMPARE(report.QRDBChart1->series.size(), std::size_t{1});
     QVERIFY(report.QRDBChart1->series.front().points.empty());
 
-    const ReportSnapshot first = SamplePatient();
+    const ReportSnapshot first = samplePatient();
     ReportSnapshot second = first;
     second.name = QStringLiteral("AUTRE");
     second.needRoza.clear();
-    second.basalChart = WindowChart(QStringLiteral("Métabolisme de base"), 0.0, 0.0, 0.0);
+    second.basalChart = windowChart(QStringLiteral("Métabolisme de base"), 0.0, 0.0, 0.0);
     second.needsChart.series.front().points.pop_back();
 
     for (const ReportSnapshot* snapshot : {&first, static_cast<const ReportSnapshot*>(&second)}) {
-        report.Fill(*snapshot);
+        report.fill(*snapshot);
         // The fourteen texts land in their value fields, in the order the window hands them over.
         const QStringList expected{
             snapshot->name,       snapshot->firstName, snapshot->birthDate, snapshot->examinationDate,
             snapshot->sex,        snapshot->height,    snapshot->weight,    snapshot->activity,
             snapshot->black,      snapshot->harris,    snapshot->roza,      snapshot->needBlack,
             snapshot->needHarris, snapshot->needRoza};
-        QCOMPARE(Captions(report), expected);
+        QCOMPARE(captionsOf(report), expected);
 
         // Each chart area holds the latest snapshot's chart alone, in print colours; the snapshot itself
         // keeps the window's colours.
@@ -259,8 +261,8 @@ void TestReport::fillTakesTheSnapshotInPrintColours() {
         } pairs[] = {{report.QRDBChart1, snapshot->basalChart}, {report.QRDBChart2, snapshot->needsChart}};
         for (const auto& [copy, source] : pairs) {
             QCOMPARE(copy->series, source.series);
-            QVERIFY(copy->settings == InPrintColours(source.settings));
-            QCOMPARE(source.settings.backgroundColor, WindowColour);
+            QVERIFY(copy->settings == inPrintColors(source.settings));
+            QCOMPARE(source.settings.backgroundColor, windowColor);
             QCOMPARE(source.settings.labelsColor, QColor(Qt::white));
         }
     }

@@ -8,7 +8,7 @@
 namespace {
 
 // The value fields' letters: Arial bold, 16 px.
-QFont ValueFont() {
+QFont valueFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(16);
     font.setBold(true);
@@ -24,7 +24,7 @@ class TestTextLines : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InitializeTestApplication(); }
+    void initTestCase() { initializeTestApplication(); }
 
     void atTheFittingWidth_data();
     void atTheFittingWidth();
@@ -35,7 +35,7 @@ void TestTextLines::atTheFittingWidth_data() {
     QTest::addColumn<int>("boxWidth");
     QTest::addColumn<QStringList>("lines");
 
-    const QFontMetrics metrics(ValueFont());
+    const QFontMetrics metrics(valueFont());
     const auto fitting = [&](const QString& line) { return metrics.horizontalAdvance(line) + 1; };
 
     const QString word = QStringLiteral("1601,483");
@@ -64,8 +64,8 @@ void TestTextLines::atTheFittingWidth() {
     QFETCH(int, boxWidth);
     QFETCH(QStringList, lines);
 
-    const QFontMetrics metrics(ValueFont());
-    QCOMPARE(report::BreakTextLines(text, metrics, boxWidth), lines);
+    const QFontMetrics metrics(valueFont());
+    QCOMPARE(solvaren::breakTextLines(text, metrics, boxWidth), lines);
 }
 
 QTEST_MAIN(TestTextLines)

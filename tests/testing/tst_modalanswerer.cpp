@@ -15,7 +15,7 @@
 namespace {
 
 // A yes/no question as the program asks it, shown in its own modal loop.
-int AskQuestion(QMessageBox* box = nullptr) {
+int askQuestion(QMessageBox* box = nullptr) {
     QMessageBox own(QMessageBox::Question, QStringLiteral("Confirmation"), QStringLiteral("Vraiment ?"),
                     QMessageBox::Yes | QMessageBox::No);
     QMessageBox& shown = box ? *box : own;
@@ -91,7 +91,7 @@ void TestModalAnswerer::answers() {
     connect(&answerer, &ModalAnswerer::answered, this,
             [&reported](const ModalAnswerer::Seen& seen) { reported.append(seen); });
 
-    QCOMPARE(AskQuestion(), result);
+    QCOMPARE(askQuestion(), result);
     QCOMPARE(answerer.seen().size(), 1);
     const ModalAnswerer::Seen& seen = answerer.seen().first();
     QCOMPARE(seen.title, QStringLiteral("Confirmation"));
@@ -120,16 +120,16 @@ void TestModalAnswerer::expectedAnswersComeBeforeTheChooser() {
         return QStringLiteral("&Oui");
     });
     answerer.expect(QStringLiteral("&Non"));
-    QCOMPARE(AskQuestion(), int(QMessageBox::No));
+    QCOMPARE(askQuestion(), int(QMessageBox::No));
     QCOMPARE(chosen, 0);
     QVERIFY(answerer.allAnswered());
-    QCOMPARE(AskQuestion(), int(QMessageBox::Yes));
+    QCOMPARE(askQuestion(), int(QMessageBox::Yes));
     QCOMPARE(chosen, 1);
 }
 
 void TestModalAnswerer::unexpectedBoxIsRecordedAndClosed() {
     ModalAnswerer answerer;
-    QVERIFY(AskQuestion() != int(QMessageBox::Yes)); // closed, not answered
+    QVERIFY(askQuestion() != int(QMessageBox::Yes)); // closed, not answered
     QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(answerer.unexpected().size(), 1);
     QCOMPARE(answerer.unexpected().first().text, QStringLiteral("Vraiment ?"));
@@ -137,7 +137,7 @@ void TestModalAnswerer::unexpectedBoxIsRecordedAndClosed() {
     // An answer that names no button of the box is no answer.
     answerer.clear();
     answerer.expect(QStringLiteral("&Peut-être"));
-    QVERIFY(AskQuestion() != int(QMessageBox::Yes));
+    QVERIFY(askQuestion() != int(QMessageBox::Yes));
     QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(answerer.unexpected().size(), 1);
 }
@@ -150,7 +150,7 @@ void TestModalAnswerer::boxThatStaysOpenIsReported() {
             [&reported](const QString& problem) { reported.append(problem); });
     StubbornBox box;
     // Answered once, never answered again: it is reported and closed instead.
-    AskQuestion(&box);
+    askQuestion(&box);
     QCOMPARE(answerer.seen().size(), 1);
     QVERIFY(answerer.seen().first().clicked.isEmpty());
     QCOMPARE(answerer.unexpected().size(), 1);
@@ -164,8 +164,8 @@ void TestModalAnswerer::otherModalWindows() {
     // Without a handler a modal window that is no box is the test's own: left alone.
     {
         QDialog window;
-        const ModalRun run = RunModal(window, [] { QTest::qWait(100); });
-        QCOMPARE(run.result, LeftOpen);
+        const ModalRun run = runModal(window, [] { QTest::qWait(100); });
+        QCOMPARE(run.result, leftOpen);
         QVERIFY(answerer.problems().isEmpty());
     }
     // With one, the windows it takes are its own; any other is reported and closed.
@@ -186,7 +186,7 @@ void TestModalAnswerer::otherModalWindows() {
     unknown.setWindowTitle(QStringLiteral("Inconnue"));
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, &unknown, [&unknown] { unknown.done(LeftOpen); });
+    connect(&watchdog, &QTimer::timeout, &unknown, [&unknown] { unknown.done(leftOpen); });
     watchdog.start(10000);
     QCOMPARE(unknown.exec(), int(QDialog::Rejected));
     QCOMPARE(answerer.problems(),

@@ -21,17 +21,19 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace solvaren;
+
 using namespace std::chrono;
 
 namespace {
 
 constexpr year_month_day Today2009{year{2009}, month{6}, day{15}};
 
-QAccessibleInterface* Of(QObject* object) {
+QAccessibleInterface* of(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-QAccessibleInterface* ChildNamed(QAccessibleInterface* parent, const QString& name) {
+QAccessibleInterface* childNamed(QAccessibleInterface* parent, const QString& name) {
     for (int i = 0; i < parent->childCount(); ++i) {
         if (QAccessibleInterface* child = parent->child(i); child && child->text(QAccessible::Name) == name)
             return child;
@@ -40,7 +42,7 @@ QAccessibleInterface* ChildNamed(QAccessibleInterface* parent, const QString& na
 }
 
 // Every object the window's tree holds; problems gets each child that does not know its place.
-QList<QObject*> TreeOf(QAccessibleInterface* node, QStringList& problems) {
+QList<QObject*> treeOf(QAccessibleInterface* node, QStringList& problems) {
     QList<QObject*> found{node->object()};
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface* child = node->child(i);
@@ -51,12 +53,12 @@ QList<QObject*> TreeOf(QAccessibleInterface* node, QStringList& problems) {
         }
         if (node->indexOfChild(child) != i || child->parent() != node)
             problems.append(child->text(QAccessible::Name));
-        found += TreeOf(child, problems);
+        found += treeOf(child, problems);
     }
     return found;
 }
 
-void Press(QAccessibleInterface* button) {
+void press(QAccessibleInterface* button) {
     QVERIFY(button->actionInterface());
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
@@ -67,7 +69,7 @@ class TestAccessibility : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InitializeTestApplication(); }
+    void initTestCase() { initializeTestApplication(); }
     void cleanup() { QVERIFY2(answers_.unexpected().isEmpty(), "an unexpected box appeared"); }
 
     void commandPicturesArePushButtonsThatRunTheirCommand() {
@@ -79,7 +81,7 @@ private slots:
                                                           {programform->Image7, QStringLiteral("A propos")},
                                                           {programform->Image8, QStringLiteral("Quitter")}};
         for (const auto& [picture, caption] : commands) {
-            QAccessibleInterface* button = Of(picture);
+            QAccessibleInterface* button = of(picture);
             QCOMPARE(button->role(), QAccessible::Button);
             QCOMPARE(button->text(QAccessible::Name), caption);
             QCOMPARE(button->actionInterface()->actionNames(),
@@ -92,7 +94,7 @@ private slots:
         QSignalSpy clicks(programform->Image10, &PictureBox::clicked);
         programform->EDITPOIDS->setValue(80);
         const QString before = programform->EDITBLACK->text();
-        Press(Of(programform->Image10));
+        press(of(programform->Image10));
         QCOMPARE(clicks.size(), 0);
         QTRY_COMPARE(clicks.size(), 1);
         QVERIFY(programform->EDITBLACK->text() != before);
@@ -100,20 +102,20 @@ private slots:
 
         // Imprimer asks first, as a click does.
         answers_.expect(QStringLiteral("&Non"));
-        Press(Of(programform->Image11));
+        press(of(programform->Image11));
         QTRY_VERIFY(answers_.allAnswered());
         QCOMPARE(answers_.seen().first().text,
                  QStringLiteral("Imprimer le contenu de la fiche en cours ?         "));
 
-        Press(Of(programform->Image5));
+        press(of(programform->Image5));
         QTRY_COMPARE(programform->EDITBLACK->text(), QString());
     }
 
     void windowsLeaveOutDecorationAndLineFragments() {
         WindowSet windows(Today2009);
         QStringList problems;
-        const QList<QObject*> main = TreeOf(Of(programform), problems);
-        QCOMPARE(Of(programform)->role(), QAccessible::Window);
+        const QList<QObject*> main = treeOf(of(programform), problems);
+        QCOMPARE(of(programform)->role(), QAccessible::Window);
         // The pieces of the result lines and the captions under the commands.
         for (const char* name : {"Label17", "Label21", "Label15", "Label13", "Label22", "Label1", "Label24",
                                  "Label41", "Label28", "Label5", "Label30", "Label26"})
@@ -128,11 +130,11 @@ private slots:
         QVERIFY(main.contains(programform->Image10));
         QVERIFY(main.contains(programform->AsUrlLabel3));
 
-        const QList<QObject*> sheet = TreeOf(Of(FormuleForm), problems);
-        QCOMPARE(Of(FormuleForm)->role(), QAccessible::Dialog);
+        const QList<QObject*> sheet = treeOf(of(FormuleForm), problems);
+        QCOMPARE(of(FormuleForm)->role(), QAccessible::Dialog);
         QVERIFY(!sheet.contains(FormuleForm->Image1) && !sheet.contains(FormuleForm->Image2));
         QCOMPARE(sheet.size(), 1 + 24 + 2);
-        const QList<QObject*> about = TreeOf(Of(ProposForm), problems);
+        const QList<QObject*> about = treeOf(of(ProposForm), problems);
         QVERIFY(!about.contains(ProposForm->Image1) && !about.contains(ProposForm->Image2));
         QCOMPARE(about.size(), 1 + 5 + 1 + 2);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral(", "))));
@@ -167,7 +169,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, value);
         WindowSet windows(Today2009);
-        QAccessibleInterface* face = Of(programform->findChild<QWidget*>(field));
+        QAccessibleInterface* face = of(programform->findChild<QWidget*>(field));
         QVERIFY(face);
         QCOMPARE(int(face->role()), role);
         QCOMPARE(face->text(QAccessible::Name), name);
@@ -179,20 +181,20 @@ private slots:
     void spinButtonsStepTheirField() {
         WindowSet windows(Today2009);
         SpinEditInteger* weight = programform->EDITPOIDS;
-        QAccessibleInterface* field = Of(weight);
+        QAccessibleInterface* field = of(weight);
         QCOMPARE(field->childCount(), 2);
-        QAccessibleInterface* up = ChildNamed(field, QStringLiteral("Augmenter"));
-        QAccessibleInterface* down = ChildNamed(field, QStringLiteral("Diminuer"));
+        QAccessibleInterface* up = childNamed(field, QStringLiteral("Augmenter"));
+        QAccessibleInterface* down = childNamed(field, QStringLiteral("Diminuer"));
         QVERIFY(up && down);
         QCOMPARE(up->text(QAccessible::Description), QStringLiteral("Poids corporel"));
         QCOMPARE(down->text(QAccessible::Description), QStringLiteral("Poids corporel"));
         QCOMPARE(field->valueInterface()->minimumValue().toInt(), 1);
         QCOMPARE(field->valueInterface()->maximumValue().toInt(), 200);
 
-        Press(up);
+        press(up);
         QTRY_COMPARE(weight->value(), 66);
         QTRY_VERIFY(!weight->upButton()->isDown());
-        Press(down);
+        press(down);
         QTRY_COMPARE(weight->value(), 65);
         // The field's own actions step it as its buttons do; nothing sets it by number.
         field->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
@@ -209,8 +211,8 @@ private slots:
 
     void chartsDescribeTheirBarsAfterEachCalculation() {
         WindowSet windows(Today2009);
-        QAccessibleInterface* chart1 = Of(programform->Chart1);
-        QAccessibleInterface* chart2 = Of(programform->Chart2);
+        QAccessibleInterface* chart1 = of(programform->Chart1);
+        QAccessibleInterface* chart2 = of(programform->Chart2);
         QCOMPARE(chart1->role(), QAccessible::Chart);
         QCOMPARE(chart1->text(QAccessible::Name), QStringLiteral("Métabolisme de base"));
         QCOMPARE(chart2->text(QAccessible::Name), QStringLiteral("Besoins énergétiques"));
@@ -232,7 +234,7 @@ private slots:
             {ProposForm->AsUrlLabel3, QStringLiteral("https://www.veldrane.example.org")},
             {ProposForm->AsUrlLabel2, QStringLiteral("mailto:veldrane@example.org")}};
         for (const auto& [link, url] : links) {
-            QAccessibleInterface* face = Of(link);
+            QAccessibleInterface* face = of(link);
             QCOMPARE(face->role(), QAccessible::Link);
             QCOMPARE(face->text(QAccessible::Name), link->currentLook().caption);
             QCOMPARE(face->text(QAccessible::Description), url);
@@ -264,15 +266,15 @@ private slots:
         WindowSet windows(Today2009, false);
         FormulaLabel label(FormuleForm);
         label.setCaption(caption);
-        QCOMPARE(Of(&label)->role(), QAccessible::StaticText);
-        QCOMPARE(Of(&label)->text(QAccessible::Name), said);
+        QCOMPARE(of(&label)->role(), QAccessible::StaticText);
+        QCOMPARE(of(&label)->text(QAccessible::Name), said);
     }
 
     void fadingLineSaysItsLineAndAllLines() {
         WindowSet windows(Today2009);
         TextFader* fader = ProposForm->TextFader1;
         QTRY_VERIFY(!fader->currentText().isEmpty());
-        QAccessibleInterface* face = Of(fader);
+        QAccessibleInterface* face = of(fader);
         QCOMPARE(face->text(QAccessible::Name), fader->currentText());
         QCOMPARE(face->text(QAccessible::Description).split(QStringLiteral(" ; ")), fader->lines());
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-QImage Normalised(const QImage& image) {
+QImage normalised(const QImage& image) {
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -39,14 +39,14 @@ void ArtworkTest::compiledPictures() {
     QFETCH(QString, name);
     QFETCH(QSize, size);
     QFETCH(bool, transparent);
-    const QImage compiled = CompiledArtwork(QStringLiteral(":/art/%1.png").arg(name));
+    const QImage compiled = compiledArtwork(QStringLiteral(":/art/%1.png").arg(name));
     QVERIFY(!compiled.isNull());
     QCOMPARE(compiled.size(), size);
     QCOMPARE(compiled.hasAlphaChannel(), transparent);
     QCOMPARE(compiled.format(), transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QCOMPARE(reinterpret_cast<quintptr>(compiled.constBits()) % 16, quintptr(0));
     // The same bytes each time: nothing was decoded or copied.
-    QCOMPARE(CompiledArtwork(QStringLiteral(":/art/%1.png").arg(name)).constBits(), compiled.constBits());
+    QCOMPARE(compiledArtwork(QStringLiteral(":/art/%1.png").arg(name)).constBits(), compiled.constBits());
     const QImage dense(QStringLiteral(":/art/%1@2x.png").arg(name));
     QCOMPARE(dense.size(), size * 2);
     // Some ink where the dense picture has some.
@@ -55,8 +55,8 @@ void ArtworkTest::compiledPictures() {
 }
 
 void ArtworkTest::unknownNameHasNoPicture() {
-    QVERIFY(CompiledArtwork(QStringLiteral(":/art/not-there.png")).isNull());
-    QVERIFY(CompiledArtwork(QString()).isNull());
+    QVERIFY(compiledArtwork(QStringLiteral(":/art/not-there.png")).isNull());
+    QVERIFY(compiledArtwork(QString()).isNull());
 }
 
 void ArtworkTest::windowIconMatchesTheDrawing_data() {
@@ -67,11 +67,11 @@ void ArtworkTest::windowIconMatchesTheDrawing_data() {
 
 void ArtworkTest::windowIconMatchesTheDrawing() {
     QFETCH(int, side);
-    const QIcon icon = CompiledWindowIcon();
+    const QIcon icon = compiledWindowIcon();
     QVERIFY(icon.availableSizes().contains(QSize(side, side)));
     const QIcon drawing(QStringLiteral(":/art/app-icon.svg"));
-    const QImage compiled = Normalised(icon.pixmap(QSize(side, side)).toImage());
-    const QImage drawn = Normalised(drawing.pixmap(QSize(side, side)).toImage());
+    const QImage compiled = normalised(icon.pixmap(QSize(side, side)).toImage());
+    const QImage drawn = normalised(drawing.pixmap(QSize(side, side)).toImage());
     QCOMPARE(compiled.size(), QSize(side, side));
     QCOMPARE(compiled, drawn);
 }

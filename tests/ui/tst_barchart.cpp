@@ -16,14 +16,16 @@
 #include <optional>
 #include <vector>
 
+using namespace solvaren;
+
 namespace {
 
-const QColor kOlive(77, 77, 57);
-const QColor kDarkRed(168, 0, 0);
-const QColor kOrange(255, 128, 0);
-const QColor kSalmon(255, 128, 128);
-const QColor kMarkYellow(255, 255, 183);
-const QColor kUnpainted(255, 0, 255);
+const QColor olive(77, 77, 57);
+const QColor darkRed(168, 0, 0);
+const QColor orange(255, 128, 0);
+const QColor salmon(255, 128, 128);
+const QColor markYellow(255, 255, 183);
+const QColor unpainted(255, 0, 255);
 
 struct Run {
     int left = 0;
@@ -33,12 +35,12 @@ struct Run {
     int width() const { return right - left + 1; }
 };
 
-bool Same(const QImage& image, int x, int y, const QColor& color) {
+bool same(const QImage& image, int x, int y, const QColor& color) {
     return image.pixelColor(x, y).rgb() == color.rgb();
 }
 
 // The runs of pixels of any of the given colours along one row, left to right.
-std::vector<Run> RunsOnRow(const QImage& image, int y, const QRect& within,
+std::vector<Run> runsOnRow(const QImage& image, int y, const QRect& within,
                            const std::vector<QColor>& colors) {
     std::vector<Run> runs;
     for (int x = within.left(); x <= within.right(); ++x) {
@@ -58,7 +60,7 @@ std::vector<Run> RunsOnRow(const QImage& image, int y, const QRect& within,
     return runs;
 }
 
-int CountPixels(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test) {
+int countPixels(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test) {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x)
@@ -67,21 +69,21 @@ int CountPixels(const QImage& image, const QRect& area, const std::function<bool
     return count;
 }
 
-bool IsWhitish(QColor c) {
+bool isWhitish(QColor c) {
     return c.red() > 225 && c.green() > 225 && c.blue() > 225;
 }
 
-bool IsDark(QColor c) {
+bool isDark(QColor c) {
     return c.red() < 90 && c.green() < 90 && c.blue() < 90;
 }
 
 // Areas of one colour that touch each other count as one; specks smaller than minSize are left out.
-int CountAreas(const QImage& image, const QColor& color, int minSize) {
+int countAreas(const QImage& image, const QColor& color, int minSize) {
     std::vector<char> seen(static_cast<std::size_t>(image.width() * image.height()), 0);
     int areas = 0;
     for (int y0 = 0; y0 < image.height(); ++y0) {
         for (int x0 = 0; x0 < image.width(); ++x0) {
-            if (seen[static_cast<std::size_t>(y0 * image.width() + x0)] || !Same(image, x0, y0, color))
+            if (seen[static_cast<std::size_t>(y0 * image.width() + x0)] || !same(image, x0, y0, color))
                 continue;
             int size = 0;
             std::vector<QPoint> stack{{x0, y0}};
@@ -95,7 +97,7 @@ int CountAreas(const QImage& image, const QColor& color, int minSize) {
                     if (n.x() < 0 || n.y() < 0 || n.x() >= image.width() || n.y() >= image.height())
                         continue;
                     auto& mark = seen[static_cast<std::size_t>(n.y() * image.width() + n.x())];
-                    if (!mark && Same(image, n.x(), n.y(), color)) {
+                    if (!mark && same(image, n.x(), n.y(), color)) {
                         mark = 1;
                         stack.push_back(n);
                     }
@@ -107,26 +109,26 @@ int CountAreas(const QImage& image, const QColor& color, int minSize) {
     return areas;
 }
 
-std::vector<BarSeries> ThreeBars(double black, double harris, double roza) {
+std::vector<BarSeries> threeBars(double black, double harris, double roza) {
     BarSeries series;
     series.name = QStringLiteral("Series1");
-    series.points = {{black, QStringLiteral("BLACK"), kDarkRed},
-                     {harris, QStringLiteral("HARRIS"), kOrange},
-                     {roza, QStringLiteral("ROZA"), kSalmon}};
+    series.points = {{black, QStringLiteral("BLACK"), darkRed},
+                     {harris, QStringLiteral("HARRIS"), orange},
+                     {roza, QStringLiteral("ROZA"), salmon}};
     return {series};
 }
 
-ChartSettings Settings(const QString& title) {
+ChartSettings chartSettings(const QString& title) {
     ChartSettings settings;
     settings.title = title;
     return settings;
 }
 
-QImage DrawChart(const QSize& imageSize, const QRectF& rect, double scale, const ChartSettings& settings,
+QImage drawChart(const QSize& imageSize, const QRectF& rect, double scale, const ChartSettings& settings,
                  const std::vector<BarSeries>& series,
                  const solvaren::FormatSettings& format = solvaren::FormatSettings{}) {
     QImage image(imageSize, QImage::Format_RGB32);
-    image.fill(kUnpainted);
+    image.fill(unpainted);
     QPainter painter(&image);
     painter.scale(scale, scale);
     BarChart::Draw(painter, rect, settings, series, format);
@@ -134,11 +136,11 @@ QImage DrawChart(const QSize& imageSize, const QRectF& rect, double scale, const
     return image;
 }
 
-void FillChart(BarChart& chart, double black, double harris, double roza) {
+void fillChart(BarChart& chart, double black, double harris, double roza) {
     chart.Clear();
-    chart.Add(black, QStringLiteral("BLACK"), kDarkRed);
-    chart.Add(harris, QStringLiteral("HARRIS"), kOrange);
-    chart.Add(roza, QStringLiteral("ROZA"), kSalmon);
+    chart.Add(black, QStringLiteral("BLACK"), darkRed);
+    chart.Add(harris, QStringLiteral("HARRIS"), orange);
+    chart.Add(roza, QStringLiteral("ROZA"), salmon);
 }
 
 class CountingWindow : public QWidget {
@@ -159,12 +161,12 @@ class TestBarChart : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InitializeTestApplication(); }
+    void initTestCase() { initializeTestApplication(); }
 
     void defaults() {
         BarChart chart;
         QCOMPARE(chart.sizeHint(), QSize(201, 329));
-        QCOMPARE(chart.settings().backgroundColor, kOlive);
+        QCOMPARE(chart.settings().backgroundColor, olive);
         QCOMPARE(chart.settings().titleFont.family(), arialFamily());
         QCOMPARE(chart.settings().titleFont.pixelSize(), 16);
         QVERIFY(chart.settings().titleFont.bold());
@@ -218,29 +220,29 @@ private slots:
         if (widget) {
             BarChart chart;
             chart.resize(imageSize);
-            chart.setSettings(Settings(QStringLiteral("Métabolisme de base")));
-            FillChart(chart, black, harris, roza);
+            chart.setSettings(chartSettings(QStringLiteral("Métabolisme de base")));
+            fillChart(chart, black, harris, roza);
             image = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
         } else {
-            image = DrawChart(imageSize, rect, scale, Settings(QStringLiteral("Besoins énergétiques")),
-                              ThreeBars(black, harris, roza));
+            image = drawChart(imageSize, rect, scale, chartSettings(QStringLiteral("Besoins énergétiques")),
+                              threeBars(black, harris, roza));
         }
-        QVERIFY(image.save(TestOutputPath(file)));
+        QVERIFY(image.save(testOutputPath(file)));
         QCOMPARE(image.size(), imageSize);
 
         const QRect area = QRectF(rect.topLeft() * scale, rect.size() * scale).toRect();
         for (const QPoint& corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()})
-            QCOMPARE(image.pixelColor(corner), kOlive);
-        QCOMPARE(CountPixels(image, image.rect(), [](QColor c) { return c == kUnpainted; }),
+            QCOMPARE(image.pixelColor(corner), olive);
+        QCOMPARE(countPixels(image, image.rect(), [](QColor c) { return c == unpainted; }),
                  image.width() * image.height() - area.width() * area.height());
 
         // The bars: their front faces, low down, in the points' exact colours.
         const int row = area.top() + area.height() * 85 / 100;
-        const std::vector<Run> bars = RunsOnRow(image, row, area, {kDarkRed, kOrange, kSalmon});
+        const std::vector<Run> bars = runsOnRow(image, row, area, {darkRed, orange, salmon});
         QCOMPARE(bars.size(), std::size_t{3});
-        QCOMPARE(bars[0].color, kDarkRed);
-        QCOMPARE(bars[1].color, kOrange);
-        QCOMPARE(bars[2].color, kSalmon);
+        QCOMPARE(bars[0].color, darkRed);
+        QCOMPARE(bars[1].color, orange);
+        QCOMPARE(bars[2].color, salmon);
         for (const Run& bar : bars)
             QVERIFY2(bar.width() > area.width() * 15 / 100, qPrintable(QString::number(bar.width())));
         QVERIFY(std::abs((bars[1].centre() - bars[0].centre()) - (bars[2].centre() - bars[1].centre())) <= 2);
@@ -253,7 +255,7 @@ private slots:
         int titlePixels = 0;
         for (int y = titleBand.top(); y <= titleBand.bottom(); ++y) {
             for (int x = titleBand.left(); x <= titleBand.right(); ++x) {
-                if (IsWhitish(image.pixelColor(x, y))) {
+                if (isWhitish(image.pixelColor(x, y))) {
                     titleBottom = y;
                     titleSumX += x;
                     ++titlePixels;
@@ -267,42 +269,42 @@ private slots:
         for (const Run& bar : bars) {
             int markY = -1;
             for (int y = row; y > area.top() && markY < 0; --y) {
-                if (!RunsOnRow(image, y, QRect(bar.left, y, bar.width(), 1), {kMarkYellow}).empty())
+                if (!runsOnRow(image, y, QRect(bar.left, y, bar.width(), 1), {markYellow}).empty())
                     markY = y;
             }
             QVERIFY2(markY > titleBottom, qPrintable(QStringLiteral("%1 %2").arg(markY).arg(titleBottom)));
         }
         int highestYellow = area.bottom();
         for (int y = area.bottom(); y >= area.top(); --y) {
-            if (!RunsOnRow(image, y, area, {kMarkYellow}).empty())
+            if (!runsOnRow(image, y, area, {markYellow}).empty())
                 highestYellow = y;
         }
         QVERIFY(highestYellow > titleBottom);
-        QCOMPARE(CountAreas(image, kMarkYellow, static_cast<int>(60 * scale * scale)), 3);
+        QCOMPARE(countAreas(image, markYellow, static_cast<int>(60 * scale * scale)), 3);
 
         // Labels: white lettering under each bar, above the bottom strip the window's footer covers.
         const QRect labelsBand(area.left(), area.bottom() - area.height() * 10 / 100, area.width(),
                                area.height() * 6 / 100);
         for (const Run& bar : bars) {
             const QRect under(bar.left, labelsBand.top(), bar.width(), labelsBand.height());
-            QVERIFY(CountPixels(image, under, IsWhitish) > 10 * scale * scale);
+            QVERIFY(countPixels(image, under, isWhitish) > 10 * scale * scale);
         }
     }
 
     // The bars' heights follow the values from a common base line.
     void heightsFollowValues() {
-        const QImage image = DrawChart({241, 377}, {0, 0, 241, 377}, 1.0, Settings(QStringLiteral("T")),
-                                       ThreeBars(1000, 2500, 1800));
-        const std::vector<Run> bars = RunsOnRow(image, 330, image.rect(), {kDarkRed, kOrange, kSalmon});
+        const QImage image = drawChart({241, 377}, {0, 0, 241, 377}, 1.0, chartSettings(QStringLiteral("T")),
+                                       threeBars(1000, 2500, 1800));
+        const std::vector<Run> bars = runsOnRow(image, 330, image.rect(), {darkRed, orange, salmon});
         QCOMPARE(bars.size(), std::size_t{3});
         std::vector<int> tops;
         std::vector<int> bottoms;
         for (const Run& bar : bars) {
             int top = 330;
-            while (Same(image, bar.centre(), top - 1, bar.color))
+            while (same(image, bar.centre(), top - 1, bar.color))
                 --top;
             int bottom = 330;
-            while (Same(image, bar.centre(), bottom + 1, bar.color))
+            while (same(image, bar.centre(), bottom + 1, bar.color))
                 ++bottom;
             tops.push_back(top);
             bottoms.push_back(bottom);
@@ -318,40 +320,40 @@ private slots:
     }
 
     // Print colours: white background, black labels, while the title keeps its white on olive.
-    void printColours() {
+    void printColors() {
         BarChart chart;
         chart.resize(241, 377);
-        chart.setSettings(Settings(QStringLiteral("Métabolisme de base")));
-        FillChart(chart, 1601.66693208208, 1601.483, 1598.609);
+        chart.setSettings(chartSettings(QStringLiteral("Métabolisme de base")));
+        fillChart(chart, 1601.66693208208, 1601.483, 1598.609);
 
         chart.setBackgroundColor(Qt::white);
         chart.setLabelsColor(Qt::black);
         QCOMPARE(chart.settings().backgroundColor, QColor(Qt::white));
         QCOMPARE(chart.settings().labelsColor, QColor(Qt::black));
         QImage print = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QVERIFY(print.save(TestOutputPath("barchart-print.png")));
+        QVERIFY(print.save(testOutputPath("barchart-print.png")));
 
         for (const QPoint& corner : {QPoint(0, 0), QPoint(240, 0), QPoint(0, 376), QPoint(240, 376)})
             QCOMPARE(print.pixelColor(corner), QColor(Qt::white));
-        const std::vector<Run> bars = RunsOnRow(print, 320, print.rect(), {kDarkRed, kOrange, kSalmon});
+        const std::vector<Run> bars = runsOnRow(print, 320, print.rect(), {darkRed, orange, salmon});
         QCOMPARE(bars.size(), std::size_t{3});
         for (const Run& bar : bars) {
             const QRect under(bar.left, 377 - 22, bar.width(), 22);
-            QVERIFY(CountPixels(print, under, IsDark) > 10);
+            QVERIFY(countPixels(print, under, isDark) > 10);
         }
         const QRect titleBand(0, 0, 241, 35);
-        QVERIFY(CountPixels(print, titleBand, [](QColor c) { return c == kOlive; }) > 241 * 10);
-        QVERIFY(CountPixels(print, titleBand, IsWhitish) > 241 * 5);
-        QCOMPARE(CountAreas(print, kMarkYellow, 60), 3);
+        QVERIFY(countPixels(print, titleBand, [](QColor c) { return c == olive; }) > 241 * 10);
+        QVERIFY(countPixels(print, titleBand, isWhitish) > 241 * 5);
+        QCOMPARE(countAreas(print, markYellow, 60), 3);
 
         // Back to the screen colours: the same chart as before the print.
-        chart.setBackgroundColor(kOlive);
+        chart.setBackgroundColor(olive);
         chart.setLabelsColor(Qt::white);
         const QImage screen = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(screen.pixelColor(0, 0), kOlive);
+        QCOMPARE(screen.pixelColor(0, 0), olive);
         const QImage drawn =
-            DrawChart({241, 377}, {0, 0, 241, 377}, 1.0, Settings(QStringLiteral("Métabolisme de base")),
-                      ThreeBars(1601.66693208208, 1601.483, 1598.609));
+            drawChart({241, 377}, {0, 0, 241, 377}, 1.0, chartSettings(QStringLiteral("Métabolisme de base")),
+                      threeBars(1601.66693208208, 1601.483, 1598.609));
         QCOMPARE(screen, drawn);
     }
 
@@ -387,12 +389,12 @@ private slots:
         QFETCH(int, barWidthPercent);
         QFETCH(int, arrowLength);
 
-        ChartSettings settings = Settings(QStringLiteral("Métabolisme de base"));
+        ChartSettings settings = chartSettings(QStringLiteral("Métabolisme de base"));
         settings.depthPercent = depthPercent;
         std::vector<BarSeries> series(1);
         series.front().barWidthPercent = barWidthPercent;
         series.front().arrowLength = arrowLength;
-        const QColor colors[] = {kDarkRed, kOrange, kSalmon};
+        const QColor colors[] = {darkRed, orange, salmon};
         for (qsizetype i = 0; i < values.size(); ++i)
             series.front().points.push_back({values[i], QStringLiteral("P%1").arg(i), colors[i % 3]});
         const QSize imageSize = QRectF(QPointF(0, 0), rect.bottomRight()).toAlignedRect().size();
@@ -452,7 +454,7 @@ private slots:
                      qPrintable(QString::number(lowestMark)));
 
         // Draw paints at the places of the layout.
-        image.fill(kUnpainted);
+        image.fill(unpainted);
         QPainter painter(&image);
         BarChart::Draw(painter, rect, settings, series, solvaren::FormatSettings{});
         painter.end();
@@ -462,15 +464,15 @@ private slots:
             QCOMPARE(image.pixelColor(front), bar.color);
             const QPoint insideBox(static_cast<int>(bar.markBox.left()) + 2,
                                    static_cast<int>(bar.markBox.center().y()));
-            QCOMPARE(image.pixelColor(insideBox), kMarkYellow);
+            QCOMPARE(image.pixelColor(insideBox), markYellow);
         }
     }
 
     // No room for a plot: the background and the title, no bars.
     void layoutWithoutRoom() {
         const BarChartLayout layout =
-            BarChart::computeLayout(nullptr, QRectF(0, 0, 201, 40), Settings(QStringLiteral("T")),
-                                    ThreeBars(1, 2, 3), solvaren::FormatSettings{});
+            BarChart::computeLayout(nullptr, QRectF(0, 0, 201, 40), chartSettings(QStringLiteral("T")),
+                                    threeBars(1, 2, 3), solvaren::FormatSettings{});
         QVERIFY(layout.titleShown);
         QVERIFY(layout.bars.empty());
     }
@@ -479,18 +481,18 @@ private slots:
     void clearAndAdd() {
         BarChart chart;
         QVERIFY(chart.series().empty());
-        FillChart(chart, 1, 2, 3);
-        FillChart(chart, 4, 5, 6);
+        fillChart(chart, 1, 2, 3);
+        fillChart(chart, 4, 5, 6);
         QCOMPARE(chart.series().size(), std::size_t{1});
         QCOMPARE(chart.series().front().name, QStringLiteral("Series1"));
-        const std::vector<BarPoint> expected{{4, QStringLiteral("BLACK"), kDarkRed},
-                                             {5, QStringLiteral("HARRIS"), kOrange},
-                                             {6, QStringLiteral("ROZA"), kSalmon}};
+        const std::vector<BarPoint> expected{{4, QStringLiteral("BLACK"), darkRed},
+                                             {5, QStringLiteral("HARRIS"), orange},
+                                             {6, QStringLiteral("ROZA"), salmon}};
         QCOMPARE(chart.series().front().points, expected);
 
         BarChart named;
         named.addSeries(QStringLiteral("BarSeries1"));
-        named.Add(7, QStringLiteral("BLACK"), kDarkRed);
+        named.Add(7, QStringLiteral("BLACK"), darkRed);
         QCOMPARE(named.series().size(), std::size_t{1});
         QCOMPARE(named.series().front().name, QStringLiteral("BarSeries1"));
         QCOMPARE(named.series().front().points.size(), std::size_t{1});
@@ -526,7 +528,7 @@ private slots:
             french ? solvaren::FormatSettings{}
                    : solvaren::FormatSettings{".", ",", solvaren::DateOrder::MonthDayYear, "/"};
         const BarSeries series;
-        QCOMPARE(BarChart::MarkText(series, BarPoint{value, QStringLiteral("BLACK"), kDarkRed}, format),
+        QCOMPARE(BarChart::markText(series, BarPoint{value, QStringLiteral("BLACK"), darkRed}, format),
                  expected);
     }
 
@@ -534,7 +536,7 @@ private slots:
     void marksFollowFormat() {
         BarChart chart;
         chart.resize(201, 329);
-        FillChart(chart, 1601.66693208208, 1601.483, 1598.609);
+        fillChart(chart, 1601.66693208208, 1601.483, 1598.609);
         const QImage french = chart.grab().toImage();
         chart.setFormatSettings(solvaren::FormatSettings{".", ",", solvaren::DateOrder::MonthDayYear, "/"});
         const QImage english = chart.grab().toImage();
@@ -568,16 +570,16 @@ private slots:
 
         BarChart chart;
         chart.resize(201, 329);
-        chart.setSettings(Settings(QStringLiteral("Besoins énergétiques")));
-        FillChart(chart, black, harris, roza);
+        chart.setSettings(chartSettings(QStringLiteral("Besoins énergétiques")));
+        fillChart(chart, black, harris, roza);
         const QImage image = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QVERIFY(image.save(TestOutputPath(file)));
+        QVERIFY(image.save(testOutputPath(file)));
 
         for (const QPoint& corner : {QPoint(0, 0), QPoint(200, 0), QPoint(0, 328), QPoint(200, 328)})
-            QCOMPARE(image.pixelColor(corner), kOlive);
-        QCOMPARE(CountAreas(image, kMarkYellow, 60), 3);
+            QCOMPARE(image.pixelColor(corner), olive);
+        QCOMPARE(countAreas(image, markYellow, 60), 3);
         const QRect labelsBand(0, 329 - 13 - 17, 201, 17);
-        QVERIFY(CountPixels(image, labelsBand, IsWhitish) > 60);
+        QVERIFY(countPixels(image, labelsBand, isWhitish) > 60);
     }
 
     // After a new patient: three flat bars on the base line that the bars of real values stand on.
@@ -588,40 +590,40 @@ private slots:
         const auto rowsWith = [&](const QImage& image) {
             std::vector<int> rows;
             for (int y = 0; y < image.height(); ++y) {
-                if (CountPixels(image, QRect(0, y, image.width(), 1), barTone) > 0)
+                if (countPixels(image, QRect(0, y, image.width(), 1), barTone) > 0)
                     rows.push_back(y);
             }
             return rows;
         };
-        const ChartSettings settings = Settings(QStringLiteral("Besoins énergétiques"));
+        const ChartSettings settings = chartSettings(QStringLiteral("Besoins énergétiques"));
         const std::vector<int> full =
-            rowsWith(DrawChart({201, 329}, {0, 0, 201, 329}, 1.0, settings, ThreeBars(5, 6, 7)));
+            rowsWith(drawChart({201, 329}, {0, 0, 201, 329}, 1.0, settings, threeBars(5, 6, 7)));
         const std::vector<int> flat =
-            rowsWith(DrawChart({201, 329}, {0, 0, 201, 329}, 1.0, settings, ThreeBars(0, 0, 0)));
+            rowsWith(drawChart({201, 329}, {0, 0, 201, 329}, 1.0, settings, threeBars(0, 0, 0)));
         QVERIFY(!full.empty() && !flat.empty());
         QVERIFY(std::abs(flat.back() - full.back()) <= 1);
         QVERIFY2(flat.back() - flat.front() < 40, qPrintable(QString::number(flat.front())));
     }
 
     void emptyChartDrawsBackgroundAndTitle() {
-        const QImage image =
-            DrawChart({201, 329}, {0, 0, 201, 329}, 1.0, Settings(QStringLiteral("Métabolisme de base")), {});
-        QCOMPARE(image.pixelColor(0, 0), kOlive);
-        QCOMPARE(image.pixelColor(100, 200), kOlive);
-        QVERIFY(CountPixels(image, QRect(0, 0, 201, 30), IsWhitish) > 40);
+        const QImage image = drawChart({201, 329}, {0, 0, 201, 329}, 1.0,
+                                       chartSettings(QStringLiteral("Métabolisme de base")), {});
+        QCOMPARE(image.pixelColor(0, 0), olive);
+        QCOMPARE(image.pixelColor(100, 200), olive);
+        QVERIFY(countPixels(image, QRect(0, 0, 201, 30), isWhitish) > 40);
 
         BarSeries empty;
-        const QImage noPoints = DrawChart({201, 329}, {0, 0, 201, 329}, 1.0, ChartSettings{}, {empty});
-        QCOMPARE(CountPixels(noPoints, noPoints.rect(), [](QColor c) { return c != kOlive; }), 0);
+        const QImage noPoints = drawChart({201, 329}, {0, 0, 201, 329}, 1.0, ChartSettings{}, {empty});
+        QCOMPARE(countPixels(noPoints, noPoints.rect(), [](QColor c) { return c != olive; }), 0);
     }
 
     void marksCanBeHidden() {
-        std::vector<BarSeries> series = ThreeBars(1601.66693208208, 1601.483, 1598.609);
+        std::vector<BarSeries> series = threeBars(1601.66693208208, 1601.483, 1598.609);
         series.front().marksVisible = false;
         const QImage image =
-            DrawChart({201, 329}, {0, 0, 201, 329}, 1.0, Settings(QStringLiteral("T")), series);
-        QCOMPARE(CountAreas(image, kMarkYellow, 1), 0);
-        QCOMPARE(RunsOnRow(image, 280, image.rect(), {kDarkRed, kOrange, kSalmon}).size(), std::size_t{3});
+            drawChart({201, 329}, {0, 0, 201, 329}, 1.0, chartSettings(QStringLiteral("T")), series);
+        QCOMPARE(countAreas(image, markYellow, 1), 0);
+        QCOMPARE(runsOnRow(image, 280, image.rect(), {darkRed, orange, salmon}).size(), std::size_t{3});
     }
 
     // Any button reaches the press handler; the press stays with the chart, a right-click's context

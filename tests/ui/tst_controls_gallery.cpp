@@ -12,11 +12,13 @@
 #include <QEnterEvent>
 #include <QTest>
 
+using namespace solvaren;
+
 namespace {
 
 const QString DateMask = QStringLiteral("!99/99/0000;1;_");
-const QColor Amber(255, 209, 87);
-const QColor Maroon(128, 0, 0);
+const QColor amber(255, 209, 87);
+const QColor maroon(128, 0, 0);
 
 } // namespace
 
@@ -30,7 +32,7 @@ private slots:
 };
 
 void TestControlsGallery::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
 }
 
 void TestControlsGallery::renderGallery() {
@@ -43,12 +45,12 @@ void TestControlsGallery::renderGallery() {
 
     auto* band = new HeaderBand(&window);
     band->setGeometry(0, 0, 420, 60);
-    band->setColors(Amber, Maroon);
+    band->setColors(amber, maroon);
     auto* logo = new PictureBox(QStringLiteral(":/art/logo-306x45.png"), band);
     logo->setGeometry(57, 8, 306, 45);
     auto* gradient = new HeaderBand(&window);
     gradient->setGeometry(0, 60, 420, 12);
-    gradient->setColors(Amber, Maroon);
+    gradient->setColors(amber, maroon);
     gradient->setEffect(HeaderBand::Effect::VerticalIn);
 
     auto* name = new FlatEdit(&window);
@@ -119,11 +121,11 @@ void TestControlsGallery::renderGallery() {
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), hoveredLink->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(hoveredLink, &enter);
     QTest::qWait(20);
-    QVERIFY(window.grab().save(TestOutputPath(QStringLiteral("controls.png"))));
+    QVERIFY(window.grab().save(testOutputPath(QStringLiteral("controls.png"))));
     // Enlarged, to see the borders and arrows pixel by pixel.
     const QImage image = window.grab().toImage();
     QVERIFY(
-        image.copy(0, 75, 240, 105).scaled(960, 420).save(TestOutputPath(QStringLiteral("controls-x4.png"))));
+        image.copy(0, 75, 240, 105).scaled(960, 420).save(testOutputPath(QStringLiteral("controls-x4.png"))));
 }
 
 QTEST_MAIN(TestControlsGallery)

@@ -12,7 +12,7 @@ class TestFailureBox : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InitializeTestApplication(); }
+    void initTestCase() { initializeTestApplication(); }
 
     void fullStop_data();
     void fullStop();
@@ -46,17 +46,17 @@ void TestFailureBox::fullStop() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
 
-    QCOMPARE(shell::FailureBoxText(message), shown);
+    QCOMPARE(solvaren::failureBoxText(message), shown);
 
     ModalAnswerer answerer;
     answerer.expect(QStringLiteral("OK"));
-    shell::ShowFailureBox(message);
+    solvaren::showFailureBox(message);
     QVERIFY(answerer.allAnswered());
     QVERIFY(answerer.unexpected().isEmpty());
     QCOMPARE(answerer.seen().size(), 1);
     const ModalAnswerer::Seen& box = answerer.seen().front();
     QCOMPARE(box.text, shown);
-    QCOMPARE(box.title, shell::ApplicationTitle);
+    QCOMPARE(box.title, solvaren::applicationTitle);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
 }

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace solvaren;
+
 class TestFlatComboBox : public QObject {
     Q_OBJECT
 
@@ -18,7 +20,7 @@ private slots:
 };
 
 void TestFlatComboBox::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
 }
 
 void TestFlatComboBox::listUserChanged() {

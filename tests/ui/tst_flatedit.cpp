@@ -7,6 +7,8 @@
 #include <QInputMethodEvent>
 #include <QTest>
 
+using namespace solvaren;
+
 namespace {
 
 // Types any text, accents included, one key press per character.
@@ -34,7 +36,7 @@ private slots:
 };
 
 void TestFlatEdit::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
 }
 
 void TestFlatEdit::upperCaseTyping_data() {

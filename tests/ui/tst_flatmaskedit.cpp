@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace solvaren;
+
 namespace {
 
 const QString DateMask = QStringLiteral("!99/99/0000;1;_");
@@ -33,7 +35,7 @@ private slots:
 };
 
 void TestFlatMaskEdit::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
 }
 
 void TestFlatMaskEdit::maskFieldText_data() {

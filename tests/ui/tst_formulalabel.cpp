@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace solvaren;
+
 namespace {
 
 using Face = FormulaLabel::Face;
@@ -18,16 +20,16 @@ const QString HommesCaption =
 
 // The fonts the formula sheet gives its two formula labels.
 FormulaLabel::Fonts SheetFonts() {
-    return {Arial(16, true), Arial(13, true), Arial(19, true),
-            ScreenFont(QStringLiteral("Symbol"), 19, true)};
+    return {arial(16, true), arial(13, true), arial(19, true),
+            screenFont(QStringLiteral("Symbol"), 19, true)};
 }
 
-int CountPixels(const QImage& image, const QRect& area, QRgb colour) {
+int CountPixels(const QImage& image, const QRect& area, QRgb color) {
     int count = 0;
     const QRect clipped = area.intersected(image.rect());
     for (int y = clipped.top(); y <= clipped.bottom(); ++y)
         for (int x = clipped.left(); x <= clipped.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+            if ((image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF))
                 ++count;
     return count;
 }
@@ -53,7 +55,7 @@ std::pair<int, int> InkRows(const QImage& image, const QRect& area) {
 }
 
 constexpr QRgb White = qRgb(255, 255, 255);
-constexpr QRgb LightYellow = qRgb(255, 255, 128);
+constexpr QRgb lightYellow = qRgb(255, 255, 128);
 
 } // namespace
 
@@ -78,7 +80,7 @@ private:
 };
 
 void TestFormulaLabel::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
     form_ = std::make_unique<TFormuleForm>();
     sheet_ = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -159,7 +161,7 @@ void TestFormulaLabel::verticalSpan() {
     QFETCH(int, runHeight);
     QFETCH(int, top);
     QFETCH(int, bottom);
-    QCOMPARE(FormulaLabel::VerticalSpan(labelHeight, runHeight), std::make_pair(top, bottom));
+    QCOMPARE(FormulaLabel::verticalSpan(labelHeight, runHeight), std::make_pair(top, bottom));
 }
 
 void TestFormulaLabel::markupFaces_data() {
@@ -211,18 +213,18 @@ void TestFormulaLabel::markupFaces() {
             QCOMPARE(piece.rect.top(), run.box.top());
         runHeight = std::max(runHeight, piece.rect.height() * 4 / 3);
     }
-    QCOMPARE(run.box.top(), FormulaLabel::VerticalSpan(19, runHeight).first);
-    QCOMPARE(run.box.bottom() + 1, FormulaLabel::VerticalSpan(19, runHeight).second);
+    QCOMPARE(run.box.top(), FormulaLabel::verticalSpan(19, runHeight).first);
+    QCOMPARE(run.box.bottom() + 1, FormulaLabel::verticalSpan(19, runHeight).second);
 }
 
 void TestFormulaLabel::tabsExpanded() {
-    const QFont font = Arial(16, true);
+    const QFont font = arial(16, true);
     const QFontMetrics metrics(font);
     const int stop = 8 * metrics.averageCharWidth();
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("ab")) < stop);
-    QCOMPARE(FormulaLabel::TextWidth(font, QStringLiteral("ab\tc")), stop + metrics.horizontalAdvance('c'));
-    QCOMPARE(FormulaLabel::TextWidth(font, QStringLiteral("\t\t")), 2 * stop);
-    QCOMPARE(FormulaLabel::TextWidth(font, QStringLiteral("x Taille ")),
+    QCOMPARE(FormulaLabel::textWidth(font, QStringLiteral("ab\tc")), stop + metrics.horizontalAdvance('c'));
+    QCOMPARE(FormulaLabel::textWidth(font, QStringLiteral("\t\t")), 2 * stop);
+    QCOMPARE(FormulaLabel::textWidth(font, QStringLiteral("x Taille ")),
              metrics.horizontalAdvance(QStringLiteral("x Taille ")));
 }
 
@@ -247,10 +249,10 @@ void TestFormulaLabel::exponentsDrawnRaised() {
         const QRect area = columns(piece.rect.left(), piece.rect.width());
         if (piece.face != Face::Small) {
             QVERIFY2(CountPixels(sheet_, area, White) > 0, qPrintable(piece.text));
-            QCOMPARE(CountPixels(sheet_, area, LightYellow), 0);
+            QCOMPARE(CountPixels(sheet_, area, lightYellow), 0);
             continue;
         }
-        QVERIFY2(CountPixels(sheet_, area, LightYellow) > 0, qPrintable(piece.text));
+        QVERIFY2(CountPixels(sheet_, area, lightYellow) > 0, qPrintable(piece.text));
         QCOMPARE(CountPixels(sheet_, area, White), 0);
 
         // Its first digit stands on a baseline above the main text's and rises above the "x".
@@ -265,7 +267,7 @@ void TestFormulaLabel::exponentsDrawnRaised() {
     }
     // Nothing is drawn right of the run.
     const QRect after = columns(run.box.width() + 2, label->width() - run.box.width() - 2);
-    QCOMPARE(CountPixels(sheet_, after, LightYellow) + CountPixels(sheet_, after, White), 0);
+    QCOMPARE(CountPixels(sheet_, after, lightYellow) + CountPixels(sheet_, after, White), 0);
 }
 
 QTEST_MAIN(TestFormulaLabel)

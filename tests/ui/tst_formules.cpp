@@ -15,38 +15,40 @@
 
 #include <memory>
 
+using namespace solvaren;
+
 namespace {
 
-int CountPixels(const QImage& image, const QRect& area, QRgb colour) {
+int countPixels(const QImage& image, const QRect& area, QRgb color) {
     int count = 0;
     const QRect clipped = area.intersected(image.rect());
     for (int y = clipped.top(); y <= clipped.bottom(); ++y)
         for (int x = clipped.left(); x <= clipped.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+            if ((image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF))
                 ++count;
     return count;
 }
 
 // Text ink: the sheet's text colours are all far brighter in green than the window and the disc.
-bool IsInk(QRgb pixel) {
+bool isInk(QRgb pixel) {
     return qGreen(pixel) >= 208;
 }
 
 // The rightmost column of the area holding ink, or -1.
-int RightmostInk(const QImage& image, const QRect& area) {
+int rightmostInk(const QImage& image, const QRect& area) {
     const QRect clipped = area.intersected(image.rect());
     for (int x = clipped.right(); x >= clipped.left(); --x)
         for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-            if (IsInk(image.pixel(x, y)))
+            if (isInk(image.pixel(x, y)))
                 return x;
     return -1;
 }
 
-constexpr QRgb WindowColour = qRgb(140, 132, 104);
-constexpr QRgb White = qRgb(255, 255, 255);
-constexpr QRgb PaleYellow = qRgb(255, 248, 179);
-constexpr QRgb Amber = qRgb(255, 209, 87);
-constexpr QRgb LightYellow = qRgb(255, 255, 128);
+constexpr QRgb windowColor = qRgb(140, 132, 104);
+constexpr QRgb white = qRgb(255, 255, 255);
+constexpr QRgb paleYellow = qRgb(255, 248, 179);
+constexpr QRgb amber = qRgb(255, 209, 87);
+constexpr QRgb lightYellow = qRgb(255, 255, 128);
 
 } // namespace
 
@@ -71,10 +73,10 @@ private:
 };
 
 void TestFormules::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
     form_ = std::make_unique<TFormuleForm>();
     sheet_ = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QVERIFY(sheet_.save(TestOutputPath(QStringLiteral("formules.png"))));
+    QVERIFY(sheet_.save(testOutputPath(QStringLiteral("formules.png"))));
 }
 
 void TestFormules::cleanupTestCase() {
@@ -88,13 +90,13 @@ void TestFormules::windowSettings() {
     QCOMPARE(form_->minimumSize(), QSize(722, 494));
     QCOMPARE(form_->maximumSize(), QSize(722, 494));
     QCOMPARE(sheet_.size(), QSize(722, 494));
-    QCOMPARE(sheet_.pixel(5, 490) & 0xFFFFFF, WindowColour & 0xFFFFFF);
-    QCOMPARE(sheet_.pixel(715, 300) & 0xFFFFFF, WindowColour & 0xFFFFFF);
+    QCOMPARE(sheet_.pixel(5, 490) & 0xFFFFFF, windowColor & 0xFFFFFF);
+    QCOMPARE(sheet_.pixel(715, 300) & 0xFFFFFF, windowColor & 0xFFFFFF);
 
     QCOMPARE(form_->GradPan1->geometry(), QRect(0, 0, 722, 85));
-    QCOMPARE(sheet_.pixel(5, 5) & 0xFFFFFF, Amber & 0xFFFFFF);
-    QCOMPARE(sheet_.pixel(716, 80) & 0xFFFFFF, Amber & 0xFFFFFF);
-    QCOMPARE(sheet_.pixel(5, 86) & 0xFFFFFF, WindowColour & 0xFFFFFF);
+    QCOMPARE(sheet_.pixel(5, 5) & 0xFFFFFF, amber & 0xFFFFFF);
+    QCOMPARE(sheet_.pixel(716, 80) & 0xFFFFFF, amber & 0xFFFFFF);
+    QCOMPARE(sheet_.pixel(5, 86) & 0xFFFFFF, windowColor & 0xFFFFFF);
     QCOMPARE(form_->Image1->parentWidget(), form_->GradPan1);
     QCOMPARE(form_->Image1->geometry(), QRect(177, 10, 367, 65));
     QCOMPARE(form_->Image2->geometry(), QRect(201, 130, 320, 320));
@@ -106,51 +108,51 @@ void TestFormules::labels_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("bold");
-    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QRgb>("color");
 
     const auto row = [](const char* name, QRect box, const QString& caption, int pixelSize, bool bold,
-                        QRgb colour) {
-        QTest::newRow(name) << QString::fromLatin1(name) << box << caption << pixelSize << bold << colour;
+                        QRgb color) {
+        QTest::newRow(name) << QString::fromLatin1(name) << box << caption << pixelSize << bold << color;
     };
-    row("Label5", {23, 100, 298, 22}, QStringLiteral("Calcul du métabolisme de base"), 21, false, PaleYellow);
-    row("Label20", {26, 135, 207, 20}, QStringLiteral("Formule de BLACK et collaborateurs"), 11, true, White);
-    row("Label1", {26, 191, 191, 20}, QStringLiteral("Formule de HARRIS et BENDICT"), 11, true, White);
+    row("Label5", {23, 100, 298, 22}, QStringLiteral("Calcul du métabolisme de base"), 21, false, paleYellow);
+    row("Label20", {26, 135, 207, 20}, QStringLiteral("Formule de BLACK et collaborateurs"), 11, true, white);
+    row("Label1", {26, 191, 191, 20}, QStringLiteral("Formule de HARRIS et BENDICT"), 11, true, white);
     row("Label6", {26, 208, 671, 19},
         QStringLiteral(
             "Métabolisme Hommes = ( 13,7516 x Poids ) + ( 500,33 x Taille ) - ( 6,7550 x Age ) + 66,473"),
-        16, true, White);
+        16, true, white);
     row("Label7", {26, 224, 671, 19},
         QStringLiteral(
             "Métabolisme Femmes = ( 9,5634 x Poids ) + ( 184,96 x Taille ) - ( 4,6756 x Age ) + 655,0955"),
-        16, true, White);
-    row("Label2", {26, 247, 183, 20}, QStringLiteral("Formule de ROZA et SHIZGAL"), 11, true, White);
+        16, true, white);
+    row("Label2", {26, 247, 183, 20}, QStringLiteral("Formule de ROZA et SHIZGAL"), 11, true, white);
     row("Label8", {26, 264, 639, 19},
         QStringLiteral(
             "Métabolisme Hommes = ( 13,707 x Poids ) + ( 492,3 x Taille ) - ( 6,673 x Age ) + 77,607"),
-        16, true, White);
+        16, true, white);
     row("Label15", {26, 280, 639, 19},
         QStringLiteral(
             "Métabolisme Femmes = ( 9,740 x Poids ) + ( 172,9 x Taille ) - ( 4,737 x Age ) + 667,051"),
-        16, true, White);
+        16, true, white);
     row("Label9", {23, 308, 330, 24}, QStringLiteral("Besoins énergétiques journaliers"), 21, false,
-        PaleYellow);
+        paleYellow);
     row("Label17", {26, 336, 503, 19},
-        QStringLiteral("Besoins = Métabolisme de base x Coefficient d' activité physique"), 16, true, White);
-    row("Label16", {26, 364, 95, 22}, QStringLiteral("CAP = 1,375"), 16, true, Amber);
-    row("Label4", {130, 364, 127, 19}, QStringLiteral("Activité réduite"), 16, true, White);
-    row("Label10", {26, 380, 95, 22}, QStringLiteral("CAP = 1,560"), 16, true, Amber);
-    row("Label23", {130, 380, 215, 19}, QStringLiteral("Activité physique modérée"), 16, true, White);
-    row("Label18", {26, 396, 95, 22}, QStringLiteral("CAP = 1,640"), 16, true, Amber);
-    row("Label24", {130, 396, 231, 19}, QStringLiteral("Activité physique moyenne"), 16, true, White);
-    row("Label19", {26, 412, 95, 22}, QStringLiteral("CAP = 1,820"), 16, true, Amber);
-    row("Label25", {130, 412, 135, 19}, QStringLiteral("Activité intense"), 16, true, White);
+        QStringLiteral("Besoins = Métabolisme de base x Coefficient d' activité physique"), 16, true, white);
+    row("Label16", {26, 364, 95, 22}, QStringLiteral("CAP = 1,375"), 16, true, amber);
+    row("Label4", {130, 364, 127, 19}, QStringLiteral("Activité réduite"), 16, true, white);
+    row("Label10", {26, 380, 95, 22}, QStringLiteral("CAP = 1,560"), 16, true, amber);
+    row("Label23", {130, 380, 215, 19}, QStringLiteral("Activité physique modérée"), 16, true, white);
+    row("Label18", {26, 396, 95, 22}, QStringLiteral("CAP = 1,640"), 16, true, amber);
+    row("Label24", {130, 396, 231, 19}, QStringLiteral("Activité physique moyenne"), 16, true, white);
+    row("Label19", {26, 412, 95, 22}, QStringLiteral("CAP = 1,820"), 16, true, amber);
+    row("Label25", {130, 412, 135, 19}, QStringLiteral("Activité intense"), 16, true, white);
     row("Label22", {26, 440, 615, 22},
         QStringLiteral("Le niveau d' activité physique doit être estimé sur la moyenne d' une semaine"), 16,
-        true, Amber);
-    row("Label13", {486, 328, 211, 22}, QStringLiteral("Poids : kg"), 16, true, White);
-    row("Label14", {486, 344, 211, 22}, QStringLiteral("Taille : cm"), 16, true, White);
-    row("Label12", {460, 360, 237, 22}, QStringLiteral("Métabolisme de base : kcal"), 16, true, White);
-    row("Label3", {460, 376, 237, 22}, QStringLiteral("Besoins énergétiques : kcal/j"), 16, true, White);
+        true, amber);
+    row("Label13", {486, 328, 211, 22}, QStringLiteral("Poids : kg"), 16, true, white);
+    row("Label14", {486, 344, 211, 22}, QStringLiteral("Taille : cm"), 16, true, white);
+    row("Label12", {460, 360, 237, 22}, QStringLiteral("Métabolisme de base : kcal"), 16, true, white);
+    row("Label3", {460, 376, 237, 22}, QStringLiteral("Besoins énergétiques : kcal/j"), 16, true, white);
 }
 
 void TestFormules::labels() {
@@ -159,7 +161,7 @@ void TestFormules::labels() {
     QFETCH(QString, caption);
     QFETCH(int, pixelSize);
     QFETCH(bool, bold);
-    QFETCH(QRgb, colour);
+    QFETCH(QRgb, color);
 
     const auto* label = form_->findChild<QLabel*>(name);
     QVERIFY(label);
@@ -173,10 +175,10 @@ void TestFormules::labels() {
     QVERIFY(!label->autoFillBackground());
 
     // Drawn in its colour, and in no other of the sheet's text colours.
-    QVERIFY(CountPixels(sheet_, box, colour) > 0);
-    for (QRgb other : {White, PaleYellow, Amber, LightYellow})
-        if (other != colour)
-            QCOMPARE(CountPixels(sheet_, box, other), 0);
+    QVERIFY(countPixels(sheet_, box, color) > 0);
+    for (QRgb other : {white, paleYellow, amber, lightYellow})
+        if (other != color)
+            QCOMPARE(countPixels(sheet_, box, other), 0);
 }
 
 void TestFormules::rightAlignedUnits() {
@@ -189,14 +191,14 @@ void TestFormules::rightAlignedUnits() {
     QCOMPARE(title->width(), metrics.horizontalAdvance(title->text()));
     QCOMPARE(title->x() + title->width(), 697);
     QCOMPARE(title->y(), 308);
-    QVERIFY(CountPixels(sheet_, title->geometry(), PaleYellow) > 0);
+    QVERIFY(countPixels(sheet_, title->geometry(), paleYellow) > 0);
 
     // Every line of the units block ends at x = 697.
     for (const char* name : {"Label11", "Label13", "Label14", "Label12", "Label3"}) {
         const auto* label = form_->findChild<QLabel*>(QLatin1String(name));
         QVERIFY(label);
         QCOMPARE(label->geometry().right(), 696);
-        const int ink = RightmostInk(sheet_, label->geometry().adjusted(-20, 0, 20, 0));
+        const int ink = rightmostInk(sheet_, label->geometry().adjusted(-20, 0, 20, 0));
         QVERIFY2(ink >= 692 && ink <= 696, name);
     }
 }
@@ -222,7 +224,7 @@ void TestFormules::sameInstanceAtEveryOpening() {
     for (int opening = 0; opening < 2; ++opening) {
         QWidget* modal = nullptr;
         QRect geometry;
-        const ModalRun run = RunModal(*FormuleForm, [&] {
+        const ModalRun run = runModal(*FormuleForm, [&] {
             modal = QApplication::activeModalWidget();
             geometry = FormuleForm->frameGeometry();
             looks.append(FormuleForm->grab().toImage().convertToFormat(QImage::Format_RGB32));

@@ -6,10 +6,12 @@
 
 #include <cstdlib>
 
+using namespace solvaren;
+
 namespace {
 
-const QColor Amber(255, 209, 87);
-const QColor Maroon(128, 0, 0);
+const QColor amber(255, 209, 87);
+const QColor maroon(128, 0, 0);
 
 bool Near(const QColor& a, const QColor& b, int tolerance = 3) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
@@ -24,28 +26,28 @@ class TestHeaderBand : public QObject {
 private slots:
     void initTestCase();
 
-    void headerBandColours_data();
-    void headerBandColours();
+    void headerBandColors_data();
+    void headerBandColors();
     void headerBandPassesMouseOn();
 };
 
 void TestHeaderBand::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
 }
 
-void TestHeaderBand::headerBandColours_data() {
+void TestHeaderBand::headerBandColors_data() {
     QTest::addColumn<int>("effect");
     QTest::addColumn<QColor>("start");
     QTest::addColumn<QColor>("end");
     QTest::addColumn<QColor>("middle");
-    QTest::newRow("main window, flat") << int(HeaderBand::Effect::Flat) << Amber << Maroon << Amber;
+    QTest::newRow("main window, flat") << int(HeaderBand::Effect::Flat) << amber << maroon << amber;
     QTest::newRow("reference windows, even gradient")
-        << int(HeaderBand::Effect::VerticalIn) << Amber << Amber << Amber;
+        << int(HeaderBand::Effect::VerticalIn) << amber << amber << amber;
     QTest::newRow("gradient to the centre line")
-        << int(HeaderBand::Effect::VerticalIn) << Amber << Maroon << Maroon;
+        << int(HeaderBand::Effect::VerticalIn) << amber << maroon << maroon;
 }
 
-void TestHeaderBand::headerBandColours() {
+void TestHeaderBand::headerBandColors() {
     QFETCH(int, effect);
     QFETCH(QColor, start);
     QFETCH(QColor, end);

@@ -16,23 +16,25 @@
 #include <QTest>
 #include <QWheelEvent>
 
+using namespace solvaren;
+
 using namespace std::chrono;
 
 namespace {
 
 constexpr year_month_day Today2009{year{2009}, month{6}, day{15}};
 const QString QuitQuestion = QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
-const QString IncompleteDate =
+const QString incompleteDate =
     QStringLiteral("Valeur d'entrée incorrecte. Utiliser Echap pour abandonner les modifications.");
 
 // A click at a point of the main window, delivered to the window as the desktop delivers it.
-void ClickWindow(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+void clickWindow(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(programform->windowHandle(), button, Qt::NoModifier, at);
 }
 
 // One notch of the wheel over a point of the main window, as the desktop sends it: to the control under
 // the pointer, passed on to its parents while ignored.
-void WheelAt(QPoint at, int notches) {
+void wheelAt(QPoint at, int notches) {
     QWidget* target = programform->childAt(at);
     QVERIFY(target);
     const QPoint local = target->mapFrom(programform, at);
@@ -49,9 +51,9 @@ QStringList ResultTexts() {
 }
 
 // Empties the last year digit of the birth date with the keyboard.
-void EraseLastYearDigit() {
+void eraseLastYearDigit() {
     FlatMaskEdit* date = programform->EditNAISSANCE;
-    ClickWindow(date->geometry().center());
+    clickWindow(date->geometry().center());
     QTRY_VERIFY(date->hasFocus());
     date->end(false);
     QTest::keyClick(date, Qt::Key_Backspace);
@@ -64,7 +66,7 @@ class TestInputPaths : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InitializeTestApplication(); }
+    void initTestCase() { initializeTestApplication(); }
     void init() { answers_.clear(); }
     void cleanup() { QVERIFY2(answers_.unexpected().isEmpty(), "an unexpected box appeared"); }
 
@@ -103,7 +105,7 @@ private slots:
         WindowSet windows(Today2009);
         if (!editMenu)
             answers_.expect(QStringLiteral("&Non"));
-        ClickWindow(at, Qt::RightButton);
+        clickWindow(at, Qt::RightButton);
         if (editMenu) {
             QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
             QVERIFY(!qobject_cast<QMenu*>(QApplication::activePopupWidget())->actions().isEmpty());
@@ -136,18 +138,18 @@ private slots:
         QFETCH(QPoint, clickAt);
         QFETCH(int, boxes);
         WindowSet windows(Today2009);
-        EraseLastYearDigit();
+        eraseLastYearDigit();
         for (int i = 0; i < boxes; ++i)
             answers_.expect(QStringLiteral("OK"));
         if (clickAt.x() < 0)
             QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Tab);
         else
-            ClickWindow(clickAt);
+            clickWindow(clickAt);
         QTRY_VERIFY(answers_.allAnswered());
         QTest::qWait(200);
         QCOMPARE(answers_.seen().size() + answers_.unexpected().size(), boxes);
         if (boxes)
-            QCOMPARE(answers_.seen().first().text, IncompleteDate);
+            QCOMPARE(answers_.seen().first().text, incompleteDate);
         QCOMPARE(programform->focusWidget(), static_cast<QWidget*>(programform->EditNAISSANCE));
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(programform->COMBOSEX->currentIndex(), 0);
@@ -159,7 +161,7 @@ private slots:
         WindowSet windows(Today2009);
         const QStringList before = ResultTexts();
         for (FlatComboBox* list : {programform->COMBONAP, programform->COMBOSEX}) {
-            WheelAt(list->geometry().center(), 1);
+            wheelAt(list->geometry().center(), 1);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(programform->Chart1));
         }
         QCOMPARE(programform->COMBONAP->currentIndex(), 1);
@@ -168,7 +170,7 @@ private slots:
 
         // Focused, the activity list steps as if picked, and the new level recalculates.
         programform->COMBONAP->setFocus(Qt::TabFocusReason);
-        WheelAt(programform->COMBONAP->geometry().center(), 1);
+        wheelAt(programform->COMBONAP->geometry().center(), 1);
         QCOMPARE(programform->COMBONAP->text(), QStringLiteral("Moyenne"));
         QCOMPARE(programform->EDITBESOIN2->text(), QStringLiteral("2626,43212"));
         QCOMPARE(programform->EDITBLACK->text(), before.first());
@@ -178,7 +180,7 @@ private slots:
     void theListDropsDownBelowItsField() {
         WindowSet windows(Today2009);
         FlatComboBox* list = programform->COMBONAP;
-        ClickWindow(list->geometry().center());
+        clickWindow(list->geometry().center());
         QTRY_VERIFY(list->view()->isVisible());
         QWidget* popup = list->view()->window();
         QCOMPARE(popup->geometry().topLeft(), list->mapToGlobal(QPoint(0, list->height())));
@@ -186,7 +188,7 @@ private slots:
         QCOMPARE(list->view()->visualRect(list->model()->index(0, 0)).height(), 13);
         QVERIFY(popup->geometry().bottom() < list->mapToGlobal(QPoint(0, list->height())).y() + 4 * 13 + 8);
         const QImage look = popup->grab().toImage();
-        QVERIFY(look.save(TestOutputPath(QStringLiteral("list-dropped-down.png"))));
+        QVERIFY(look.save(testOutputPath(QStringLiteral("list-dropped-down.png"))));
         // Items not highlighted stand on the field's pale yellow.
         QCOMPARE(look.pixelColor(look.width() - 4, look.height() - 4), QColor(255, 248, 179));
         list->hidePopup();
@@ -194,7 +196,7 @@ private slots:
 
     // A text set by the program shows its beginning, even when it is wider than its field.
     void aTextSetByTheProgramShowsItsBeginning() {
-        InitializeTestApplication();
+        initializeTestApplication();
         QWidget window;
         window.resize(200, 60);
         FlatEdit whole(&window);
@@ -210,7 +212,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage shown = window.grab().toImage();
-        QVERIFY(shown.save(TestOutputPath(QStringLiteral("field-shows-beginning.png"))));
+        QVERIFY(shown.save(testOutputPath(QStringLiteral("field-shows-beginning.png"))));
         // The first digits stand where the short text has them.
         const int digits = whole.fontMetrics().horizontalAdvance(QStringLiteral("1513")) + 2;
         QCOMPARE(shown.copy(0, 0, digits, 19), shown.copy(0, 30, digits, 19));
@@ -243,7 +245,7 @@ private slots:
         FlatEdit* black = programform->EDITBLACK;
         black->setFocus(Qt::TabFocusReason);
         QVERIFY(black->hasSelectedText());
-        ClickWindow(programform->EDITHARRIS->geometry().center(), Qt::RightButton);
+        clickWindow(programform->EDITHARRIS->geometry().center(), Qt::RightButton);
         QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
         QVERIFY(!black->hasSelectedText());
         QApplication::activePopupWidget()->close();

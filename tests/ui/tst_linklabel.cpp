@@ -7,9 +7,11 @@
 #include <QTest>
 #include <QUrl>
 
+using namespace solvaren;
+
 namespace {
 
-const QColor Amber(255, 209, 87);
+const QColor amber(255, 209, 87);
 
 } // namespace
 
@@ -33,7 +35,7 @@ private:
 };
 
 void TestLinkLabel::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
     QDesktopServices::setUrlHandler(QStringLiteral("solvaren-test"), this, "catchUrl");
 }
 
@@ -55,20 +57,20 @@ void TestLinkLabel::linkHoverLook() {
     hoverFont.setUnderline(true);
     const QString address = QStringLiteral("auteur@exemple.fr");
     link.setNormalLook({address, normalFont, Qt::white, Qt::AlignLeft | Qt::AlignVCenter});
-    link.setHoverLook({address, hoverFont, Amber, Qt::AlignLeft | Qt::AlignVCenter});
+    link.setHoverLook({address, hoverFont, amber, Qt::AlignLeft | Qt::AlignVCenter});
     link.resize(200, 18);
     QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
 
     QImage normal = link.grab().toImage();
     QVERIFY(HasColor(normal, Qt::white));
-    QVERIFY(!HasColor(normal, Amber));
+    QVERIFY(!HasColor(normal, amber));
 
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), link.mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(&link, &enter);
     QVERIFY(link.isHovered());
     QVERIFY(link.currentLook().font.underline());
     const QImage hovered = link.grab().toImage();
-    QVERIFY(HasColor(hovered, Amber));
+    QVERIFY(HasColor(hovered, amber));
     QVERIFY(!HasColor(hovered, Qt::white));
 
     QEvent leave(QEvent::Leave);

@@ -51,22 +51,24 @@
 #include <random>
 #include <vector>
 
+using namespace solvaren;
+
 using namespace std::chrono;
 using printserver::PrivateScheduler;
 
 namespace {
 
-const QString QuitQuestion = QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
-const QString PrintQuestion = QStringLiteral("Imprimer le contenu de la fiche en cours ?         ");
-const QString IncorrectValue =
+const QString quitQuestion = QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
+const QString printQuestion = QStringLiteral("Imprimer le contenu de la fiche en cours ?         ");
+const QString incorrectValue =
     QStringLiteral("Valeur d'entrée incorrecte. Utiliser Echap pour abandonner les modifications.");
-const QStringList SexItems{QStringLiteral("Masculin"), QStringLiteral("Féminin")};
-const QStringList ActivityItems{QStringLiteral("Réduite"), QStringLiteral("Modérée"),
+const QStringList sexItems{QStringLiteral("Masculin"), QStringLiteral("Féminin")};
+const QStringList activityItems{QStringLiteral("Réduite"), QStringLiteral("Modérée"),
                                 QStringLiteral("Moyenne"), QStringLiteral("Intense")};
-const QStringList BarLabels{QStringLiteral("BLACK"), QStringLiteral("HARRIS"), QStringLiteral("ROZA")};
-const QList<QColor> BarColours{QColor(168, 0, 0), QColor(255, 128, 0), QColor(255, 128, 128)};
+const QStringList barLabels{QStringLiteral("BLACK"), QStringLiteral("HARRIS"), QStringLiteral("ROZA")};
+const QList<QColor> barColors{QColor(168, 0, 0), QColor(255, 128, 0), QColor(255, 128, 128)};
 
-std::uint64_t SeedFromEnvironment() {
+std::uint64_t seedFromEnvironment() {
     bool ok = false;
     const std::uint64_t seed = qEnvironmentVariable("SOLVAREN_MONKEY_SEED").toULongLong(&ok);
     if (ok)
@@ -75,7 +77,7 @@ std::uint64_t SeedFromEnvironment() {
     return (std::uint64_t{device()} << 32) ^ device();
 }
 
-int StepsFromEnvironment() {
+int stepsFromEnvironment() {
     bool ok = false;
     const int steps = qEnvironmentVariableIntValue("SOLVAREN_MONKEY_STEPS", &ok);
     return ok && steps > 0 ? steps : 10000;
@@ -95,26 +97,26 @@ private:
 
 // What people type, one piece per "|": names of every script, accents, bidirectional controls, emoji, and
 // what slips in.
-const char* const TextPieceSource =
+const char* const textPieceSource =
     "Martin|de la Fontaine|O'Brien|Jean-Pierre|x| |  |0|42|1978|/|-|.|,|'|\"|%s|%1|&|<b>|\\"
     "|é|È|ç|à|ù|œ|Œ|ß|ẞ|ÿ|ǅ|ﬁ|İ|ı|ñ|Ø|ł|e\u0301|a\u0308\u0304"
     "|محمد|عبد الله|דוד|שָׁלוֹם|\u202E|\u202C|\u200F|\u200E|\u2067|\u2069|\u061C"
     "|😀|🤒|👩‍⚕️|🧑🏿‍🔬|🇫🇷|❤️|👍🏽|1️⃣"
     "|李|山田|Ωμέγα|Привет|ﷺ|𐐨|𝔘𝔫𝔦|\u200B|\u00A0|\u202F|\uFEFF|\uFFFD";
 
-const QStringList& TextPieces() {
-    static const QStringList pieces = QString::fromUtf8(TextPieceSource).split(QLatin1Char('|'));
+const QStringList& textPieces() {
+    static const QStringList pieces = QString::fromUtf8(textPieceSource).split(QLatin1Char('|'));
     return pieces;
 }
 
-QString RandomText(Dice& dice, int pieces) {
+QString randomText(Dice& dice, int pieces) {
     QString text;
     for (int i = 0; i < pieces; ++i)
-        text += dice.pick(TextPieces());
+        text += dice.pick(textPieces());
     return text;
 }
 
-QString RandomDigits(Dice& dice, int count) {
+QString randomDigits(Dice& dice, int count) {
     QString digits;
     for (int i = 0; i < count; ++i)
         digits += QChar(u'0' + dice.below(10));
@@ -122,7 +124,7 @@ QString RandomDigits(Dice& dice, int count) {
 }
 
 // For the log: short, and one line.
-QString Shown(const QString& text) {
+QString shownText(const QString& text) {
     QString shown = text.left(40);
     shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     if (text.size() > 40)
@@ -130,30 +132,30 @@ QString Shown(const QString& text) {
     return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
-QPoint CentreIn(const QWidget* widget, const QWidget* window) {
+QPoint centreIn(const QWidget* widget, const QWidget* window) {
     return widget->mapTo(window, widget->rect().center());
 }
 
-QPoint PointIn(Dice& dice, const QWidget* widget, const QWidget* window) {
+QPoint pointIn(Dice& dice, const QWidget* widget, const QWidget* window) {
     return widget->mapTo(
         window, QPoint(dice.below(std::max(1, widget->width())), dice.below(std::max(1, widget->height()))));
 }
 
 // A click where the pointer is: the charts' press handler re-clicks at the pointer.
-void ClickAt(QWidget* window, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
+void clickAt(QWidget* window, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QCursor::setPos(window->mapToGlobal(pos));
     QTest::mouseClick(window->windowHandle(), button, modifiers, pos);
 }
 
-void DoubleClickAt(QWidget* window, QPoint pos) {
+void doubleClickAt(QWidget* window, QPoint pos) {
     QCursor::setPos(window->mapToGlobal(pos));
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, pos);
 }
 
 // Sends text the way a keyboard or an input method hands it to the focused widget: one character (or
 // surrogate pair) per key, or composed pieces at once.
-void TypeText(const std::function<QWidget*()>& target, const QString& text, Dice& dice) {
+void typeText(const std::function<QWidget*()>& target, const QString& text, Dice& dice) {
     const bool pieces = text.size() > 80 || dice.oneIn(4);
     qsizetype at = 0;
     while (at < text.size()) {
@@ -171,14 +173,14 @@ void TypeText(const std::function<QWidget*()>& target, const QString& text, Dice
     }
 }
 
-bool IsCalculationMessage(const QString& text) {
+bool isCalculationMessage(const QString& text) {
     return text.endsWith(QStringLiteral(" n'est pas une date correcte.")) ||
            text.endsWith(QStringLiteral(" n'est pas une valeur entière correcte.")) ||
            text == QStringLiteral("Division par zéro en virgule flottante.") ||
            text == QStringLiteral("Opération en virgule flottante incorrecte.");
 }
 
-bool IsPrintFailure(const QString& text) {
+bool isPrintFailure(const QString& text) {
     return text.startsWith(QStringLiteral("L'impression a échoué : ")) ||
            text == QStringLiteral("Aucune imprimante n'est disponible : rien n'a été imprimé.") ||
            text == QStringLiteral("Aucune imprimante par défaut n'est choisie : rien n'a été imprimé.");
@@ -193,7 +195,7 @@ struct Model {
 };
 
 // The fourteen texts a print run copies, in the report's order.
-QStringList PrintedTexts() {
+QStringList printedTexts() {
     const Tprogramform& f = *programform;
     return {f.EditNOM->text(),         f.EditPRENOM->text(), f.EditNAISSANCE->fieldText(),
             f.EditEXAMEN->fieldText(), f.COMBOSEX->text(),   f.EDITTAILLE->text(),
@@ -202,7 +204,7 @@ QStringList PrintedTexts() {
             f.EDITBESOIN2->text(),     f.EDITBESOIN3->text()};
 }
 
-QStringList ReportCaptions() {
+QStringList reportCaptions() {
     const TQuickReportImage& r = *QuickReportImage;
     return {r.QRLabel2->caption(),  r.QRLabel3->caption(),  r.QRLabel4->caption(),  r.QRLabel5->caption(),
             r.QRLabel40->caption(), r.QRLabel42->caption(), r.QRLabel43->caption(), r.QRLabel45->caption(),
@@ -213,7 +215,7 @@ QStringList ReportCaptions() {
 // The offscreen platform says so for every popup and box: noise over thousands of steps.
 QtMessageHandler previousHandler = nullptr;
 
-void DropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void dropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support")))
         return;
     previousHandler(type, context, message);
@@ -344,11 +346,11 @@ private:
 };
 
 void TestMonkey::initTestCase() {
-    previousHandler = qInstallMessageHandler(DropPlatformNoise);
-    InitializeTestApplication();
+    previousHandler = qInstallMessageHandler(dropPlatformNoise);
+    initializeTestApplication();
     for (const char* scheme : {"http", "https", "mailto"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openUrl");
-    const QStringList missing = PrivateScheduler::MissingTools();
+    const QStringList missing = PrivateScheduler::missingTools();
     if (missing.isEmpty()) {
         const QString error = scheduler_.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -444,7 +446,7 @@ void TestMonkey::handlePopups() {
         } else if (menu && !menu->actions().isEmpty()) {
             QAction* action = actions_.pick(menu->actions());
             const QRect box = menu->actionGeometry(action);
-            log(QStringLiteral("click on the menu item %1").arg(Shown(action->text())));
+            log(QStringLiteral("click on the menu item %1").arg(shownText(action->text())));
             QTest::mouseMove(menu->windowHandle(), box.center());
             QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, box.center());
         } else if (auto* view = popup->findChild<QAbstractItemView*>()) {
@@ -478,7 +480,7 @@ std::optional<QString> TestMonkey::calculateModel(bool& computed) {
         f.COMBONAP->text().toStdString()};
     computed = false;
     try {
-        if (solvaren::ReadMetabolicInputs(entries, today_, model_.inputs, shell::UserFormatSettings())) {
+        if (solvaren::ReadMetabolicInputs(entries, today_, model_.inputs, solvaren::userFormatSettings())) {
             solvaren::ComputeMetabolicResults(model_.inputs, model_.results);
             model_.textsEmpty = false;
             model_.charted = true;
@@ -487,7 +489,7 @@ std::optional<QString> TestMonkey::calculateModel(bool& computed) {
         }
     } catch (const std::exception& failure) {
         ++calculationsFailed_;
-        return shell::FailureBoxText(QString::fromStdString(failure.what()));
+        return solvaren::failureBoxText(QString::fromStdString(failure.what()));
     }
     return std::nullopt;
 }
@@ -496,13 +498,13 @@ void TestMonkey::checkCalculationBoxes(const QString& birthDate, const std::opti
     // The window's handler ran first: the box it showed, if any, is among those seen since the last one.
     QStringList shown;
     for (qsizetype i = calculationBoxesChecked_; i < boxes_.size(); ++i)
-        if (IsCalculationMessage(boxes_[i].text))
+        if (isCalculationMessage(boxes_[i].text))
             shown.append(boxes_[i].text);
     calculationBoxesChecked_ = int(boxes_.size());
     const QStringList expected = expectedBox ? QStringList{*expectedBox} : QStringList{};
     if (shown != expected)
         problem(QStringLiteral("the calculation on %1 showed the boxes [%2] where the core gives [%3]")
-                    .arg(Shown(birthDate), shown.join(QStringLiteral(" | ")),
+                    .arg(shownText(birthDate), shown.join(QStringLiteral(" | ")),
                          expected.join(QStringLiteral(" | "))));
 }
 
@@ -521,7 +523,7 @@ void TestMonkey::printConfirmed() {
         model_.textsEmpty = true;
         model_.charted = true;
     }
-    printedTexts_ = PrintedTexts().mid(0, 8) + modelResultTexts();
+    printedTexts_ = printedTexts().mid(0, 8) + modelResultTexts();
     printedResults_ = model_.results;
 }
 
@@ -529,9 +531,9 @@ QStringList TestMonkey::modelResultTexts() const {
     const solvaren::MetabolicResults& r = model_.results;
     QStringList texts;
     for (double value : {r.black, r.harris, r.roza, r.needBlack, r.needHarris, r.needRoza})
-        texts.append(model_.textsEmpty
-                         ? QString()
-                         : QString::fromStdString(solvaren::FloatToStr(value, shell::UserFormatSettings())));
+        texts.append(model_.textsEmpty ? QString()
+                                       : QString::fromStdString(
+                                             solvaren::FloatToStr(value, solvaren::userFormatSettings())));
     return texts;
 }
 
@@ -561,18 +563,18 @@ void TestMonkey::watchStep() {
 }
 
 QString TestMonkey::chooseAnswer(QMessageBox& box, const ModalAnswerer::Seen& seen) {
-    const bool question = seen.text == QuitQuestion || seen.text == PrintQuestion;
+    const bool question = seen.text == quitQuestion || seen.text == printQuestion;
     if (question) {
         if (seen.title != QStringLiteral("Confirmation") || seen.icon != QMessageBox::Question ||
             seen.buttons != QStringList{QStringLiteral("&Oui"), QStringLiteral("&Non")})
             problem(QStringLiteral("the confirmation box \"%1\" looks wrong").arg(seen.text));
-    } else if (seen.title != shell::ApplicationTitle || seen.icon != QMessageBox::Critical ||
+    } else if (seen.title != solvaren::applicationTitle || seen.icon != QMessageBox::Critical ||
                seen.buttons != QStringList{QStringLiteral("OK")} ||
-               !(IsCalculationMessage(seen.text) || IsPrintFailure(seen.text) ||
-                 seen.text == IncorrectValue)) {
+               !(isCalculationMessage(seen.text) || isPrintFailure(seen.text) ||
+                 seen.text == incorrectValue)) {
         problem(QStringLiteral("an unexpected box \"%1\" titled \"%2\"").arg(seen.text, seen.title));
     }
-    if (seen.text == PrintQuestion && programform->isPrinting())
+    if (seen.text == printQuestion && programform->isPrinting())
         problem(QStringLiteral("a second print run asks to be confirmed during the first"));
 
     switch (answers_.below(5)) {
@@ -590,16 +592,16 @@ QString TestMonkey::chooseAnswer(QMessageBox& box, const ModalAnswerer::Seen& se
 
 void TestMonkey::boxAnswered(const ModalAnswerer::Seen& seen) {
     const bool yes = seen.clicked == QStringLiteral("&Oui");
-    if (seen.text == QuitQuestion) {
+    if (seen.text == quitQuestion) {
         ++quitBoxes_;
         quitYes_ += yes;
-    } else if (seen.text == PrintQuestion) {
+    } else if (seen.text == printQuestion) {
         ++printBoxes_;
         if (yes) {
             ++printsAccepted_;
             printConfirmed();
         }
-    } else if (IsPrintFailure(seen.text)) {
+    } else if (isPrintFailure(seen.text)) {
         ++printFailures_;
     }
     log(QStringLiteral("box \"%1\" answered: %2 (%3)")
@@ -639,8 +641,8 @@ bool TestMonkey::handleReferenceWindow(QWidget& modal) {
             break;
         case 2:
             log(QStringLiteral("typing in %1").arg(name));
-            TypeText([window] { return window->focusWidget() ? window->focusWidget() : window; },
-                     RandomText(sideDice_, 3), sideDice_);
+            typeText([window] { return window->focusWidget() ? window->focusWidget() : window; },
+                     randomText(sideDice_, 3), sideDice_);
             QTest::keyClick(window, Qt::Key_Return);
             break;
         default: {
@@ -686,18 +688,18 @@ void TestMonkey::actDuringPrint() {
     switch (sideDice_.below(5)) {
     case 0:
         log(QStringLiteral("during the print run: click Imprimer"));
-        ClickAt(programform, CentreIn(programform->Image11, programform));
+        clickAt(programform, centreIn(programform->Image11, programform));
         break;
     case 1:
         log(QStringLiteral("during the print run: click Calculer"));
-        ClickAt(programform, CentreIn(programform->Image10, programform));
+        clickAt(programform, centreIn(programform->Image10, programform));
         break;
     case 2:
         log(QStringLiteral("during the print run: click Nouveau"));
-        ClickAt(programform, CentreIn(programform->Image5, programform));
+        clickAt(programform, centreIn(programform->Image5, programform));
         break;
     case 3: {
-        const QPoint pos = CentreIn(programform->COMBONAP, programform);
+        const QPoint pos = centreIn(programform->COMBONAP, programform);
         QWheelEvent wheel(QPointF(programform->COMBONAP->rect().center()),
                           programform->mapToGlobal(QPointF(pos)), QPoint(),
                           QPoint(0, sideDice_.oneIn(2) ? 120 : -120), Qt::NoButton, Qt::NoModifier,
@@ -708,7 +710,7 @@ void TestMonkey::actDuringPrint() {
     }
     default:
         log(QStringLiteral("during the print run: up button of the height"));
-        ClickAt(programform, CentreIn(programform->EDITTAILLE->upButton(), programform));
+        clickAt(programform, centreIn(programform->EDITTAILLE->upButton(), programform));
         break;
     }
 }
@@ -725,7 +727,7 @@ QPoint TestMonkey::anyPointButPrint(Qt::MouseButton button) {
             QWidget* child = actions_.pick(children);
             if (!child->isVisible() || child->window() != programform)
                 continue;
-            pos = PointIn(actions_, child, programform);
+            pos = pointIn(actions_, child, programform);
         }
         if (button != Qt::LeftButton || !print.contains(pos))
             return pos;
@@ -734,7 +736,7 @@ QPoint TestMonkey::anyPointButPrint(Qt::MouseButton button) {
 
 void TestMonkey::clickCommand(PictureBox* command, const QString& caption) {
     log(QStringLiteral("click %1").arg(caption));
-    ClickAt(programform, PointIn(actions_, command, programform));
+    clickAt(programform, pointIn(actions_, command, programform));
 }
 
 void TestMonkey::print() {
@@ -748,12 +750,12 @@ void TestMonkey::print() {
             .arg(sideActionsLeft_));
     const int printsBefore = printsAccepted_;
     const int failuresBefore = printFailures_;
-    const QStringList captionsBefore = ReportCaptions();
+    const QStringList captionsBefore = reportCaptions();
     const QString birthDate = programform->EditNAISSANCE->fieldText();
     printedTexts_.reset();
     printedResults_.reset();
     printCalculationBox_.reset();
-    ClickAt(programform, CentreIn(programform->Image11, programform));
+    clickAt(programform, centreIn(programform->Image11, programform));
     sideActionsLeft_ = 0;
     if (reject) {
         QVERIFY(scheduler_.setAcceptingJobs(true));
@@ -763,14 +765,14 @@ void TestMonkey::print() {
     const bool failed = printFailures_ > failuresBefore;
     if (printCalculationBox_) {
         checkCalculationBoxes(birthDate, printCalculationBox_);
-        if (failed || ReportCaptions() != captionsBefore)
+        if (failed || reportCaptions() != captionsBefore)
             problem(QStringLiteral("a print command went on after its calculation failed"));
         return;
     }
     // The page is the one moment of Oui, whatever was done in the window during the run.
-    if (printedTexts_ && ReportCaptions() != *printedTexts_)
+    if (printedTexts_ && reportCaptions() != *printedTexts_)
         problem(QStringLiteral("the report holds [%1] where the window showed [%2] at Oui")
-                    .arg(ReportCaptions().join(QStringLiteral(" | ")),
+                    .arg(reportCaptions().join(QStringLiteral(" | ")),
                          printedTexts_->join(QStringLiteral(" | "))));
     if (printerReady_ && failed != reject)
         problem(reject ? QStringLiteral("a print run on a queue that refuses jobs reported no failure")
@@ -787,7 +789,7 @@ void TestMonkey::print() {
         const ChartSettings& screen = c == 0 ? chart1Settings_ : chart2Settings_;
         std::vector<BarPoint> expected;
         for (int i = 0; i < 3; ++i)
-            expected.push_back({values[3 * c + i], BarLabels[i], BarColours[i]});
+            expected.push_back({values[3 * c + i], barLabels[i], barColors[i]});
         if (copy.series.size() != 1 || copy.series.front().points != expected)
             problem(QStringLiteral("the report's copy of %1 does not hold the bars of Oui").arg(copy.name));
         ChartSettings printed = screen;
@@ -809,13 +811,13 @@ void TestMonkey::clickSomewhere(Qt::MouseButton button) {
             .arg(under ? under->objectName() + QLatin1Char(' ') +
                              QLatin1String(under->metaObject()->className())
                        : QStringLiteral("window")));
-    ClickAt(programform, pos, button);
+    clickAt(programform, pos, button);
 }
 
 void TestMonkey::doubleClickSomewhere() {
     const QPoint pos = anyPointButPrint(Qt::LeftButton);
     log(QStringLiteral("double click at %1,%2").arg(pos.x()).arg(pos.y()));
-    DoubleClickAt(programform, pos);
+    doubleClickAt(programform, pos);
 }
 
 void TestMonkey::clickTextField() {
@@ -825,7 +827,7 @@ void TestMonkey::clickTextField() {
                                  programform->EditNAISSANCE, programform->EditNAISSANCE};
     QWidget* field = actions_.pick(fields);
     log(QStringLiteral("click into %1").arg(field->objectName()));
-    ClickAt(programform, PointIn(actions_, field, programform));
+    clickAt(programform, pointIn(actions_, field, programform));
 }
 
 void TestMonkey::contextMenuFromKeyboard() {
@@ -844,7 +846,7 @@ void TestMonkey::spinClicks() {
     const int before = spin->value();
     QAbstractButton* button = up ? spin->upButton() : spin->downButton();
     for (int i = 0; i < clicks; ++i)
-        ClickAt(programform, PointIn(actions_, button, programform));
+        clickAt(programform, pointIn(actions_, button, programform));
     const int expected = std::clamp(before + (up ? clicks : -clicks), spin->minimum(), spin->maximum());
     if (spin->value() != expected)
         problem(QStringLiteral("%1 clicks %2 from %3 gave %4, not %5")
@@ -862,7 +864,7 @@ void TestMonkey::spinHold() {
     log(QStringLiteral("hold %1 of %2 for %3 ms").arg(up ? "up" : "down", spin->objectName()).arg(hold));
     const int before = spin->value();
     QAbstractButton* button = up ? spin->upButton() : spin->downButton();
-    const QPoint pos = PointIn(actions_, button, programform);
+    const QPoint pos = pointIn(actions_, button, programform);
     QCursor::setPos(programform->mapToGlobal(pos));
     QElapsedTimer held;
     held.start();
@@ -891,7 +893,7 @@ void TestMonkey::pickFromList() {
     case 0: {
         // Opened by a click, then an item picked with the keys.
         log(QStringLiteral("open %1 and pick with the keys").arg(list->objectName()));
-        ClickAt(programform, PointIn(actions_, list, programform));
+        clickAt(programform, pointIn(actions_, list, programform));
         if (list->view()->isVisible()) {
             for (int i = actions_.below(5); i > 0; --i)
                 QTest::keyClick(list->view(), actions_.oneIn(2) ? Qt::Key_Down : Qt::Key_Up);
@@ -902,7 +904,7 @@ void TestMonkey::pickFromList() {
     case 1: {
         // Opened by a click, then an item clicked once the pointer has moved over it.
         log(QStringLiteral("open %1 and click an item").arg(list->objectName()));
-        ClickAt(programform, PointIn(actions_, list, programform));
+        clickAt(programform, pointIn(actions_, list, programform));
         QAbstractItemView* view = list->view();
         if (view->isVisible()) {
             const QRect item = view->visualRect(view->model()->index(actions_.below(list->count()), 0));
@@ -918,7 +920,7 @@ void TestMonkey::pickFromList() {
                                          Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_M,    Qt::Key_I,
                                          Qt::Key_R,      Qt::Key_F,        Qt::Key_Space};
         if (!list->hasFocus()) {
-            ClickAt(programform, PointIn(actions_, list, programform));
+            clickAt(programform, pointIn(actions_, list, programform));
             if (list->view()->isVisible())
                 QTest::keyClick(list->view(), Qt::Key_Escape);
         }
@@ -928,7 +930,7 @@ void TestMonkey::pickFromList() {
         break;
     }
     default: {
-        const QPoint pos = PointIn(actions_, list, programform);
+        const QPoint pos = pointIn(actions_, list, programform);
         const int delta = actions_.oneIn(2) ? 120 : -120;
         log(QStringLiteral("wheel %1 on %2").arg(delta).arg(list->objectName()));
         QWheelEvent wheel(QPointF(list->mapFrom(programform, pos)), programform->mapToGlobal(QPointF(pos)),
@@ -959,11 +961,11 @@ void TestMonkey::typeSomething() {
     if (kind == 0) {
         // Very long: whatever the field keeps of it.
         while (text.size() < actions_.between(300, 6000))
-            text += RandomText(actions_, 20);
+            text += randomText(actions_, 20);
     } else if (kind < 4) {
-        text = RandomDigits(actions_, actions_.between(1, 10));
+        text = randomDigits(actions_, actions_.between(1, 10));
     } else {
-        text = RandomText(actions_, actions_.between(1, 6));
+        text = randomText(actions_, actions_.between(1, 6));
     }
     // A name field grown very long is cleared by the user before it holds the whole field's capacity.
     auto* line = qobject_cast<QLineEdit*>(focusTarget());
@@ -971,8 +973,8 @@ void TestMonkey::typeSomething() {
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(line, Qt::Key_Delete);
     }
-    log(QStringLiteral("type %1 into %2").arg(Shown(text), focusTarget()->objectName()));
-    TypeText([this] { return focusTarget(); }, text, actions_);
+    log(QStringLiteral("type %1 into %2").arg(shownText(text), focusTarget()->objectName()));
+    typeText([this] { return focusTarget(); }, text, actions_);
 }
 
 void TestMonkey::enterBirthDate() {
@@ -989,13 +991,13 @@ void TestMonkey::enterBirthDate() {
     if (actions_.oneIn(6))
         digits.truncate(actions_.below(int(digits.size())));
     log(QStringLiteral("birth date %1").arg(digits));
-    ClickAt(programform, PointIn(actions_, programform->EditNAISSANCE, programform));
+    clickAt(programform, pointIn(actions_, programform->EditNAISSANCE, programform));
     if (QApplication::activeModalWidget() || !programform->EditNAISSANCE->hasFocus())
         return;
     QTest::keyClick(programform->EditNAISSANCE, Qt::Key_A, Qt::ControlModifier);
     if (actions_.oneIn(2))
         QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Home);
-    TypeText([] { return programform->EditNAISSANCE; }, digits, actions_);
+    typeText([] { return programform->EditNAISSANCE; }, digits, actions_);
     switch (actions_.below(4)) {
     case 0:
         log(QStringLiteral("Tab"));
@@ -1061,13 +1063,13 @@ void TestMonkey::editingKey() {
 void TestMonkey::commitFromInputMethod() {
     // As the platform's input context does (dead keys, compose sequences, ibus): composed text goes to the
     // focus object when it says it takes input methods.
-    const QString text = RandomText(actions_, actions_.between(1, 4));
+    const QString text = randomText(actions_, actions_.between(1, 4));
     QObject* target = QGuiApplication::focusObject();
     if (!target || !QInputMethod::queryFocusObject(Qt::ImEnabled, QVariant()).toBool()) {
-        log(QStringLiteral("input method composes %1, nothing takes it").arg(Shown(text)));
+        log(QStringLiteral("input method composes %1, nothing takes it").arg(shownText(text)));
         return;
     }
-    log(QStringLiteral("input method commits %1 to %2").arg(Shown(text), target->objectName()));
+    log(QStringLiteral("input method commits %1 to %2").arg(shownText(text), target->objectName()));
     if (actions_.oneIn(2)) {
         QInputMethodEvent preedit(text, {});
         QCoreApplication::sendEvent(target, &preedit);
@@ -1078,18 +1080,18 @@ void TestMonkey::commitFromInputMethod() {
 }
 
 void TestMonkey::pasteSomething() {
-    QString text = actions_.oneIn(3) ? RandomDigits(actions_, actions_.between(1, 12))
-                                     : RandomText(actions_, actions_.between(1, 8));
+    QString text = actions_.oneIn(3) ? randomDigits(actions_, actions_.between(1, 12))
+                                     : randomText(actions_, actions_.between(1, 8));
     if (actions_.oneIn(4))
         text += QStringLiteral("\nligne 2\t\u0007");
     QGuiApplication::clipboard()->setText(text);
     QWidget* target = focusTarget();
-    log(QStringLiteral("paste %1 into %2").arg(Shown(text), target->objectName()));
+    log(QStringLiteral("paste %1 into %2").arg(shownText(text), target->objectName()));
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 }
 
 void TestMonkey::hover() {
-    const QPoint pos = actions_.oneIn(3) ? CentreIn(programform->AsUrlLabel3, programform)
+    const QPoint pos = actions_.oneIn(3) ? centreIn(programform->AsUrlLabel3, programform)
                                          : QPoint(actions_.below(programform->width()),
                                                   actions_.below(programform->height()));
     log(QStringLiteral("pointer to %1,%2").arg(pos.x()).arg(pos.y()));
@@ -1170,15 +1172,15 @@ QString TestMonkey::checkInvariants() {
     if (f.isPrinting())
         return QStringLiteral("the print run is still marked as running");
     if (f.EditEXAMEN->fieldText() != examinationDate_)
-        return QStringLiteral("the examination date reads %1").arg(Shown(f.EditEXAMEN->fieldText()));
-    if (shell::TerminationRequests() - terminationsAtStart_ != quitYes_)
+        return QStringLiteral("the examination date reads %1").arg(shownText(f.EditEXAMEN->fieldText()));
+    if (solvaren::terminationRequestCount() - terminationsAtStart_ != quitYes_)
         return QStringLiteral("%1 requests to end the program for %2 quit boxes answered Oui")
-            .arg(shell::TerminationRequests() - terminationsAtStart_)
+            .arg(solvaren::terminationRequestCount() - terminationsAtStart_)
             .arg(quitYes_);
 
     // Only a calculation shows a calculation's failure.
     for (qsizetype i = calculationBoxesChecked_; i < boxes_.size(); ++i)
-        if (IsCalculationMessage(boxes_[i].text))
+        if (isCalculationMessage(boxes_[i].text))
             return QStringLiteral("the box \"%1\" without a calculation").arg(boxes_[i].text);
 
     if (f.metabolicInputs() != model_.inputs)
@@ -1204,7 +1206,7 @@ QString TestMonkey::checkInvariants() {
     for (double value : values)
         expected.append(model_.textsEmpty ? QString()
                                           : QString::fromStdString(
-                                                solvaren::FloatToStr(value, shell::UserFormatSettings())));
+                                                solvaren::FloatToStr(value, solvaren::userFormatSettings())));
     if (texts != expected)
         return QStringLiteral("the results read [%1] where the core gives [%2]")
             .arg(texts.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
@@ -1223,11 +1225,11 @@ QString TestMonkey::checkInvariants() {
                 .arg(points.size())
                 .arg(count);
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const BarPoint expectedPoint{values[std::size_t(3 * c) + i], BarLabels[qsizetype(i)],
-                                         BarColours[qsizetype(i)]};
+            const BarPoint expectedPoint{values[std::size_t(3 * c) + i], barLabels[qsizetype(i)],
+                                         barColors[qsizetype(i)]};
             if (!(points[i] == expectedPoint))
                 return QStringLiteral("%1's bar %2 is %3 %4, not %5")
-                    .arg(chart->objectName(), BarLabels[qsizetype(i)])
+                    .arg(chart->objectName(), barLabels[qsizetype(i)])
                     .arg(points[i].value, 0, 'g', 17)
                     .arg(points[i].label)
                     .arg(expectedPoint.value, 0, 'g', 17);
@@ -1238,17 +1240,17 @@ QString TestMonkey::checkInvariants() {
         if (spin->value() < spin->minimum() || spin->value() > spin->maximum() ||
             spin->text() != QString::number(spin->value()))
             return QStringLiteral("%1 holds %2").arg(spin->objectName(), spin->text());
-    if (!SexItems.contains(f.COMBOSEX->text()))
-        return QStringLiteral("the sex reads %1").arg(Shown(f.COMBOSEX->text()));
-    if (!ActivityItems.contains(f.COMBONAP->text()))
-        return QStringLiteral("the activity reads %1").arg(Shown(f.COMBONAP->text()));
+    if (!sexItems.contains(f.COMBOSEX->text()))
+        return QStringLiteral("the sex reads %1").arg(shownText(f.COMBOSEX->text()));
+    if (!activityItems.contains(f.COMBONAP->text()))
+        return QStringLiteral("the activity reads %1").arg(shownText(f.COMBONAP->text()));
     static const QRegularExpression dateShape(QStringLiteral("^[0-9 ]{2}/[0-9 ]{2}/[0-9 ]{4}$"));
     if (!dateShape.match(f.EditNAISSANCE->fieldText()).hasMatch())
-        return QStringLiteral("the birth date field reads %1").arg(Shown(f.EditNAISSANCE->fieldText()));
+        return QStringLiteral("the birth date field reads %1").arg(shownText(f.EditNAISSANCE->fieldText()));
     for (const QChar c : f.EditNOM->text())
         if (c.toUpper() != c)
             return QStringLiteral("the name holds the small letter %1: %2")
-                .arg(QString(c), Shown(f.EditNOM->text()));
+                .arg(QString(c), shownText(f.EditNOM->text()));
     const QStringList links{f.AsUrlLabel3->url(), ProposForm->AsUrlLabel3->url(),
                             ProposForm->AsUrlLabel2->url()};
     for (const QString& url : openedUrls_)
@@ -1263,13 +1265,13 @@ void TestMonkey::randomUserActions() {
     today_ = year_month_day{year{dateDice.between(1990, 2035)}, month{unsigned(dateDice.between(1, 12))},
                             day{unsigned(dateDice.between(1, 28))}};
     qInfo("%d steps, today taken as %s", steps_,
-          solvaren::DateToStr(today_, shell::UserFormatSettings()).c_str());
+          solvaren::DateToStr(today_, solvaren::userFormatSettings()).c_str());
 
     WindowSet windows(today_, false);
-    examinationDate_ = QString::fromStdString(solvaren::DateToStr(today_, shell::UserFormatSettings()));
+    examinationDate_ = QString::fromStdString(solvaren::DateToStr(today_, solvaren::userFormatSettings()));
     chart1Settings_ = programform->Chart1->settings();
     chart2Settings_ = programform->Chart2->settings();
-    terminationsAtStart_ = shell::TerminationRequests();
+    terminationsAtStart_ = solvaren::terminationRequestCount();
     connect(programform->Image10, &PictureBox::clicked, this, &TestMonkey::calculationStarted);
     connect(programform->COMBONAP, &FlatComboBox::userChanged, this, &TestMonkey::calculationStarted);
     connect(programform->Image5, &PictureBox::clicked, this, &TestMonkey::newPatientStarted);
@@ -1327,7 +1329,7 @@ void TestMonkey::randomUserActions() {
         if (programform->COMBONAP->currentIndex() != activity && calculations_ == calculationsBefore &&
             newPatients_ == newPatientsBefore)
             problem(QStringLiteral("the activity level changed from %1 to %2 without a calculation")
-                        .arg(ActivityItems.value(activity), programform->COMBONAP->text()));
+                        .arg(activityItems.value(activity), programform->COMBONAP->text()));
         if (quitBoxes_ - quitBoxesBefore < quitClicks - quitBefore)
             problem(QStringLiteral("Quitter asked nothing"));
         if (referenceOpenings_[0] + referenceOpenings_[1] - openingsBefore !=
@@ -1371,14 +1373,14 @@ void TestMonkey::randomUserActions() {
 }
 
 int main(int argc, char* argv[]) {
-    const std::uint64_t seed = SeedFromEnvironment();
+    const std::uint64_t seed = seedFromEnvironment();
     qInfo("SOLVAREN_MONKEY_SEED=%llu", static_cast<unsigned long long>(seed));
     PrivateScheduler scheduler;
     int status = 0;
     {
         QApplication application(argc, argv);
         application.setAttribute(Qt::AA_Use96Dpi, true);
-        TestMonkey test(scheduler, seed, StepsFromEnvironment());
+        TestMonkey test(scheduler, seed, stepsFromEnvironment());
         QTEST_SET_MAIN_SOURCE_PATH
         // A traced run logs more lines than Qt Test lets through by default.
         QStringList arguments = QCoreApplication::arguments();

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace solvaren;
+
 namespace {
 
 QString WriteSquareSvg(const QTemporaryDir& dir) {
@@ -36,7 +38,7 @@ private slots:
 };
 
 void TestPictureBox::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
 }
 
 void TestPictureBox::cleanup() {

@@ -20,36 +20,38 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+using namespace solvaren;
+
 using namespace std::chrono;
 
 namespace {
 
-constexpr year_month_day Today2009{year{2009}, month{6}, day{15}};
-const QString QuitQuestion = QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
+constexpr year_month_day today2009{year{2009}, month{6}, day{15}};
+const QString quitQuestion = QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
 
-QStringList ResultTexts() {
+QStringList resultTexts() {
     return {programform->EDITBLACK->text(),   programform->EDITHARRIS->text(),
             programform->EDITROZA->text(),    programform->EDITBESOIN1->text(),
             programform->EDITBESOIN2->text(), programform->EDITBESOIN3->text()};
 }
 
-const QStringList SampleResults2009{QStringLiteral("1601,66693208208"), QStringLiteral("1601,483"),
+const QStringList sampleResults2009{QStringLiteral("1601,66693208208"), QStringLiteral("1601,483"),
                                     QStringLiteral("1598,609"),         QStringLiteral("2498,60041404804"),
                                     QStringLiteral("2498,31348"),       QStringLiteral("2493,83004")};
 
-std::vector<double> Values(const BarChart* chart) {
+std::vector<double> values(const BarChart* chart) {
     std::vector<double> values;
     for (const BarPoint& p : chart->series().at(0).points)
         values.push_back(p.value);
     return values;
 }
 
-void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
+void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(widget, button, Qt::NoModifier, widget->rect().center());
 }
 
 // Picks another item the way a user does, with the keyboard on the closed list.
-void PickWithKeyboard(FlatComboBox* list, int index) {
+void pickWithKeyboard(FlatComboBox* list, int index) {
     list->setFocus();
     while (list->currentIndex() < index)
         QTest::keyClick(list, Qt::Key_Down);
@@ -58,7 +60,7 @@ void PickWithKeyboard(FlatComboBox* list, int index) {
 }
 
 // Types a text as keystrokes, accented letters included.
-void Type(QWidget* widget, const QString& text) {
+void type(QWidget* widget, const QString& text) {
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &press);
@@ -88,12 +90,12 @@ class TestProgramme : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InitializeTestApplication(); }
+    void initTestCase() { initializeTestApplication(); }
     void init() { answers_.clear(); }
     void cleanup() { QVERIFY2(answers_.unexpected().isEmpty(), "an unexpected box appeared"); }
 
     void startUpShowsTheSamplePatientCalculated() {
-        WindowSet windows(Today2009);
+        WindowSet windows(today2009);
         QCOMPARE(answers_.unexpected().size(), 0);
         QCOMPARE(programform->EditNOM->text(), QStringLiteral("METABOLISME"));
         QCOMPARE(programform->EditPRENOM->text(), QStringLiteral("Dodezuve"));
@@ -103,7 +105,7 @@ private slots:
         QCOMPARE(programform->COMBONAP->text(), QStringLiteral("Modérée"));
         QCOMPARE(programform->EDITTAILLE->text(), QStringLiteral("170"));
         QCOMPARE(programform->EDITPOIDS->text(), QStringLiteral("65"));
-        QCOMPARE(ResultTexts(), SampleResults2009);
+        QCOMPARE(resultTexts(), sampleResults2009);
         QCOMPARE(programform->Chart1->series().at(0).points.size(), std::size_t{3});
         QCOMPARE(programform->metabolicInputs().age, 31);
         // No entry field shows a caret: the first chart holds the focus.
@@ -133,15 +135,15 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY(visibleWhileBoxed);
         QVERIFY(programform->isVisible());
-        QCOMPARE(ResultTexts(), QStringList(6, QString()));
+        QCOMPARE(resultTexts(), QStringList(6, QString()));
         QVERIFY(programform->Chart1->series().at(0).points.empty());
     }
 
     void newPatient() {
-        WindowSet windows(Today2009);
+        WindowSet windows(today2009);
         programform->COMBONAP->setCurrentIndex(3);
         programform->COMBOSEX->setCurrentIndex(1);
-        Click(programform->Image5);
+        click(programform->Image5);
         QCOMPARE(programform->EditNOM->text(), QString());
         QCOMPARE(programform->EditPRENOM->text(), QString());
         QCOMPARE(programform->EditNAISSANCE->fieldText(), QStringLiteral("  /  /    "));
@@ -150,7 +152,7 @@ private slots:
         QCOMPARE(programform->COMBONAP->text(), QStringLiteral("Modérée"));
         QCOMPARE(programform->COMBOSEX->text(), QStringLiteral("Féminin"));
         QCOMPARE(programform->EditEXAMEN->fieldText(), QStringLiteral("15/06/2009"));
-        QCOMPARE(ResultTexts(), QStringList(6, QString()));
+        QCOMPARE(resultTexts(), QStringList(6, QString()));
         QCOMPARE(programform->metabolicResults(), solvaren::MetabolicResults{});
         QCOMPARE(programform->metabolicInputs().age, 31); // kept until the next calculation
         for (const BarChart* chart : {programform->Chart1, programform->Chart2}) {
@@ -163,10 +165,10 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(programform->EditNOM));
 
         // With the birth date still empty, neither "Calculer" nor another level changes anything.
-        Click(programform->Image10);
-        PickWithKeyboard(programform->COMBONAP, 2);
-        QCOMPARE(ResultTexts(), QStringList(6, QString()));
-        QCOMPARE(Values(programform->Chart1), (std::vector<double>{0, 0, 0}));
+        click(programform->Image10);
+        pickWithKeyboard(programform->COMBONAP, 2);
+        QCOMPARE(resultTexts(), QStringList(6, QString()));
+        QCOMPARE(values(programform->Chart1), (std::vector<double>{0, 0, 0}));
 
         // Leaving the emptied date field untouched gives no message.
         programform->EditNAISSANCE->setFocus();
@@ -175,15 +177,15 @@ private slots:
     }
 
     void onlyTheActivityLevelRecalculatesAtOnce() {
-        WindowSet windows(Today2009);
-        PickWithKeyboard(programform->COMBOSEX, 1);
+        WindowSet windows(today2009);
+        pickWithKeyboard(programform->COMBOSEX, 1);
         QTest::mouseClick(programform->EDITTAILLE->upButton(), Qt::LeftButton);
         QCOMPARE(programform->EDITTAILLE->text(), QStringLiteral("171"));
-        QCOMPARE(ResultTexts(), SampleResults2009);
+        QCOMPARE(resultTexts(), sampleResults2009);
 
-        PickWithKeyboard(programform->COMBONAP, 1); // same level: no change
-        QCOMPARE(ResultTexts(), SampleResults2009);
-        PickWithKeyboard(programform->COMBONAP, 3);
+        pickWithKeyboard(programform->COMBONAP, 1); // same level: no change
+        QCOMPARE(resultTexts(), sampleResults2009);
+        pickWithKeyboard(programform->COMBONAP, 3);
         QCOMPARE(programform->COMBONAP->text(), QStringLiteral("Intense"));
         // All current entries: a woman of 171 cm, 65 kg, age 31, CAP 1.82.
         solvaren::MetabolicInputs in;
@@ -199,37 +201,37 @@ private slots:
                  QString::fromStdString(solvaren::FloatToStr(expected.needHarris, {})));
 
         // Calculating twice leaves three points in each series, not six.
-        Click(programform->Image10);
-        Click(programform->Image10);
+        click(programform->Image10);
+        click(programform->Image10);
         QCOMPARE(programform->Chart1->series().size(), std::size_t{1});
         QCOMPARE(programform->Chart1->series().at(0).points.size(), std::size_t{3});
         QCOMPARE(programform->Chart2->series().at(0).points.size(), std::size_t{3});
-        QCOMPARE(Values(programform->Chart2),
+        QCOMPARE(values(programform->Chart2),
                  (std::vector<double>{expected.needBlack, expected.needHarris, expected.needRoza}));
     }
 
     void aBirthDateInTheCurrentYearIsBoxedAndChangesNothing() {
-        WindowSet windows(Today2009);
+        WindowSet windows(today2009);
         programform->EditNAISSANCE->setFieldText(QStringLiteral("01/01/2009"));
         answers_.expect(QStringLiteral("OK"));
-        Click(programform->Image10);
+        click(programform->Image10);
         QTRY_VERIFY(answers_.allAnswered());
         QCOMPARE(answers_.seen().first().text, QStringLiteral("Division par zéro en virgule flottante."));
-        QCOMPARE(ResultTexts(), SampleResults2009);
+        QCOMPARE(resultTexts(), sampleResults2009);
 
         programform->EditNAISSANCE->setFieldText(QStringLiteral("31/02/1978"));
         answers_.expect(QStringLiteral("OK"));
-        Click(programform->Image10);
+        click(programform->Image10);
         QTRY_VERIFY(answers_.allAnswered());
         QCOMPARE(answers_.seen().last().text, QStringLiteral("'31/02/1978' n'est pas une date correcte."));
-        QCOMPARE(ResultTexts(), SampleResults2009);
+        QCOMPARE(resultTexts(), sampleResults2009);
     }
 
     void fieldsBehaveAsTheirKinds() {
-        WindowSet windows(Today2009);
+        WindowSet windows(today2009);
         programform->EditNOM->setFocus();
         programform->EditNOM->end(false);
-        Type(programform->EditNOM, QStringLiteral("éa b"));
+        type(programform->EditNOM, QStringLiteral("éa b"));
         QCOMPARE(programform->EditNOM->text(), QStringLiteral("METABOLISMEÉA B"));
         programform->EditPRENOM->setFocus();
         programform->EditPRENOM->end(false);
@@ -254,7 +256,7 @@ private slots:
     }
 
     void tabOrder() {
-        WindowSet windows(Today2009);
+        WindowSet windows(today2009);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(programform->Chart1));
         const QList<QWidget*> expected{
             programform->EditNOM,    programform->EditPRENOM,  programform->EditNAISSANCE,
@@ -269,7 +271,7 @@ private slots:
     }
 
     void anIncompleteBirthDateIsReportedOnLeaving() {
-        WindowSet windows(Today2009);
+        WindowSet windows(today2009);
         FlatMaskEdit* date = programform->EditNAISSANCE;
         date->setFocus();
         date->selectAll();
@@ -305,32 +307,32 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, rightClick);
         QFETCH(int, ends);
-        WindowSet windows(Today2009);
-        const int before = shell::TerminationRequests();
+        WindowSet windows(today2009);
+        const int before = solvaren::terminationRequestCount();
         answers_.expect(answer);
         if (rightClick) {
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(700, 300),
                                     programform->mapToGlobal(QPoint(700, 300)));
             QApplication::sendEvent(programform, &event);
         } else {
-            Click(programform->Image8);
+            click(programform->Image8);
         }
         QTRY_VERIFY(answers_.allAnswered());
         const ModalAnswerer::Seen box = answers_.seen().first();
-        QCOMPARE(box.text, QuitQuestion);
+        QCOMPARE(box.text, quitQuestion);
         QCOMPARE(box.text.size(), 54);
         QCOMPARE(box.title, QStringLiteral("Confirmation"));
         QCOMPARE(box.icon, QMessageBox::Question);
         QCOMPARE(box.buttons, (QStringList{QStringLiteral("&Oui"), QStringLiteral("&Non")}));
         QCOMPARE(box.defaultButton, QStringLiteral("&Oui"));
         QCOMPARE(box.escapeButton, QStringLiteral("&Non"));
-        QCOMPARE(shell::TerminationRequests() - before, ends);
-        QCOMPARE(ResultTexts(), SampleResults2009);
+        QCOMPARE(solvaren::terminationRequestCount() - before, ends);
+        QCOMPARE(resultTexts(), sampleResults2009);
     }
 
     void onlyTheMainWindowEndsTheProgram() {
-        WindowSet windows(Today2009);
-        const int before = shell::TerminationRequests();
+        WindowSet windows(today2009);
+        const int before = solvaren::terminationRequestCount();
         // Closing a reference window goes back to the main window.
         for (auto open : {&Tprogramform::Image2Click, &Tprogramform::Image7Click}) {
             QTimer::singleShot(50, [] {
@@ -343,15 +345,15 @@ private slots:
             (programform->*open)();
             QVERIFY(QApplication::activeModalWidget() == nullptr);
         }
-        QCOMPARE(shell::TerminationRequests(), before);
+        QCOMPARE(solvaren::terminationRequestCount(), before);
         QVERIFY(programform->isVisible());
         // Closed by the system, the main window ends the program at once, without a question.
         programform->close();
-        QCOMPARE(shell::TerminationRequests(), before + 1);
+        QCOMPARE(solvaren::terminationRequestCount(), before + 1);
     }
 
     void captionsFitTheirBoxes() {
-        WindowSet windows(Today2009);
+        WindowSet windows(today2009);
         // The bold labels laid over "Formule de ... et ..." show their first name only.
         const QStringList firstNameOnly{QStringLiteral("Label22"), QStringLiteral("Label23"),
                                         QStringLiteral("Label35"), QStringLiteral("Label10")};
@@ -429,16 +431,16 @@ private slots:
     }
 
     void captionsDoNothing() {
-        WindowSet windows(Today2009);
+        WindowSet windows(today2009);
         auto* caption = programform->findChild<QLabel*>(QStringLiteral("Label30"));
         QVERIFY(caption);
         QCOMPARE(caption->text(), QStringLiteral("Nouveau"));
-        Click(caption);
+        click(caption);
         QCOMPARE(programform->EditNOM->text(), QStringLiteral("METABOLISME"));
     }
 
     void chartPressesInjectOneClickAndWheelTurnsGoNowhere() {
-        WindowSet windows(Today2009);
+        WindowSet windows(today2009);
         PressCounter onChart(programform->Chart1);
         PressCounter onWindow(programform);
         const QPoint inside = programform->Chart1->rect().center();
@@ -455,13 +457,13 @@ private slots:
         QApplication::sendEvent(programform->Chart1, &wheel);
         QVERIFY(wheel.isAccepted());
         QCOMPARE(onWindow.wheels, 0);
-        QCOMPARE(ResultTexts(), SampleResults2009);
+        QCOMPARE(resultTexts(), sampleResults2009);
     }
 
     void windowLooksAsDescribed() {
-        WindowSet windows(Today2009);
+        WindowSet windows(today2009);
         const QImage image = programform->grab().toImage();
-        QVERIFY(image.save(TestOutputPath(QStringLiteral("programme.png"))));
+        QVERIFY(image.save(testOutputPath(QStringLiteral("programme.png"))));
         const auto at = [&](int x, int y) { return image.pixelColor(x, y); };
         QCOMPARE(at(5, 5), QColor(255, 209, 87)); // header band
         QCOMPARE(at(700, 90), QColor(255, 209, 87));

@@ -11,31 +11,33 @@
 #include <iterator>
 #include <memory>
 
+using namespace solvaren;
+
 using namespace std::chrono;
 
 namespace {
 
-constexpr QRgb White = qRgb(255, 255, 255);
-constexpr QRgb Amber = qRgb(255, 209, 87);
-constexpr QRgb LightYellow = qRgb(255, 255, 128);
-constexpr QRgb Ivory = qRgb(255, 255, 232);
+constexpr QRgb white = qRgb(255, 255, 255);
+constexpr QRgb amber = qRgb(255, 209, 87);
+constexpr QRgb lightYellow = qRgb(255, 255, 128);
+constexpr QRgb ivory = qRgb(255, 255, 232);
 
-constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
-constexpr QRgb TextColours[] = {White, Amber, LightYellow, Ivory};
+constexpr QRgb textColors[] = {white, amber, lightYellow, ivory};
 
 // Which of the window's text colours a label is drawn in, from two pictures of its box: with the label and
 // without it. Every text colour has full red, so a pixel's red tells how much of it the letters cover; the
 // colour is the one whose mix with what lies beneath, at that coverage, comes nearest the pixel seen. Small
 // regular letters seldom cover a pixel whole, so no exact colour is looked for.
 struct Ink {
-    int pixels = 0;                             // pixels at least half covered
-    QRgb colour = 0;                            // the nearest text colour
-    double errors[std::size(TextColours)] = {}; // for each text colour, how far the mixes lie from the pixels
+    int pixels = 0;                            // pixels at least half covered
+    QRgb color = 0;                            // the nearest text colour
+    double errors[std::size(textColors)] = {}; // for each text colour, how far the mixes lie from the pixels
 };
 
-Ink InkOf(const QImage& with, const QImage& without) {
+Ink inkOf(const QImage& with, const QImage& without) {
     Ink ink;
     for (int y = 0; y < with.height(); ++y)
         for (int x = 0; x < with.width(); ++x) {
@@ -47,17 +49,17 @@ Ink InkOf(const QImage& with, const QImage& without) {
             if (cover < 0.5)
                 continue;
             ++ink.pixels;
-            for (std::size_t i = 0; i < std::size(TextColours); ++i) {
+            for (std::size_t i = 0; i < std::size(textColors); ++i) {
                 const auto mix = [&](int (*channel)(QRgb)) {
                     const double mixed =
-                        channel(beneath) + cover * (channel(TextColours[i]) - channel(beneath));
+                        channel(beneath) + cover * (channel(textColors[i]) - channel(beneath));
                     return (mixed - channel(seen)) * (mixed - channel(seen));
                 };
                 ink.errors[i] += mix(qGreen) + mix(qBlue);
             }
         }
     const auto nearest = std::min_element(std::begin(ink.errors), std::end(ink.errors));
-    ink.colour = TextColours[nearest - std::begin(ink.errors)];
+    ink.color = textColors[nearest - std::begin(ink.errors)];
     return ink;
 }
 
@@ -67,35 +69,35 @@ struct LabelRow {
     QString caption;
     int pixelSize;
     bool bold;
-    QRgb colour;
+    QRgb color;
     Qt::Alignment alignment;
 };
 
 // Every fixed label of the main window, in Arial.
-QList<LabelRow> MainWindowLabels() {
+QList<LabelRow> mainWindowLabels() {
     QList<LabelRow> rows;
     const auto row = [&rows](const char* name, QRect box, const QString& caption, int pixelSize, bool bold,
-                             QRgb colour, Qt::Alignment alignment) {
-        rows.append({QString::fromLatin1(name), box, caption, pixelSize, bold, colour, alignment});
+                             QRgb color, Qt::Alignment alignment) {
+        rows.append({QString::fromLatin1(name), box, caption, pixelSize, bold, color, alignment});
     };
     // Entry rows.
-    row("Label3", {34, 123, 63, 20}, QStringLiteral("Nom"), 11, false, White, Left);
-    row("Label39", {34, 147, 99, 20}, QStringLiteral("Prénom"), 11, false, White, Left);
-    row("Label40", {34, 171, 99, 20}, QStringLiteral("Date de naissance"), 11, false, White, Left);
-    row("Label2", {34, 195, 99, 20}, QStringLiteral("Date de l' examen"), 11, false, White, Left);
-    row("Label33", {34, 219, 99, 20}, QStringLiteral("Sexe du sujet"), 11, false, White, Left);
-    row("Label18", {34, 244, 71, 20}, QStringLiteral("Taille"), 11, false, White, Left);
-    row("Label19", {34, 269, 99, 20}, QStringLiteral("Poids corporel"), 11, false, White, Left);
-    row("Label14", {34, 294, 151, 20}, QStringLiteral("Niveau d' activité physique"), 11, true, LightYellow,
-        Left);
-    row("Label6", {196, 244, 33, 20}, QStringLiteral("cm"), 11, false, White, Right);
-    row("Label7", {196, 269, 33, 20}, QStringLiteral("kg"), 11, false, White, Right);
+    row("Label3", {34, 123, 63, 20}, QStringLiteral("Nom"), 11, false, white, left);
+    row("Label39", {34, 147, 99, 20}, QStringLiteral("Prénom"), 11, false, white, left);
+    row("Label40", {34, 171, 99, 20}, QStringLiteral("Date de naissance"), 11, false, white, left);
+    row("Label2", {34, 195, 99, 20}, QStringLiteral("Date de l' examen"), 11, false, white, left);
+    row("Label33", {34, 219, 99, 20}, QStringLiteral("Sexe du sujet"), 11, false, white, left);
+    row("Label18", {34, 244, 71, 20}, QStringLiteral("Taille"), 11, false, white, left);
+    row("Label19", {34, 269, 99, 20}, QStringLiteral("Poids corporel"), 11, false, white, left);
+    row("Label14", {34, 294, 151, 20}, QStringLiteral("Niveau d' activité physique"), 11, true, lightYellow,
+        left);
+    row("Label6", {196, 244, 33, 20}, QStringLiteral("cm"), 11, false, white, right);
+    row("Label7", {196, 269, 33, 20}, QStringLiteral("kg"), 11, false, white, right);
 
     // Section headings.
-    row("Label11", {34, 315, 183, 20}, QStringLiteral("Calcul du métabolisme de base"), 11, true, Amber,
-        Left);
-    row("Label4", {34, 399, 191, 20}, QStringLiteral("Besoins énergétiques journaliers"), 11, true, Amber,
-        Left);
+    row("Label11", {34, 315, 183, 20}, QStringLiteral("Calcul du métabolisme de base"), 11, true, amber,
+        left);
+    row("Label4", {34, 399, 191, 20}, QStringLiteral("Besoins énergétiques journaliers"), 11, true, amber,
+        left);
 
     // Result rows: a regular line with blanks where the names go, the bold names laid over it, the unit
     // ending at x = 229. The bold names' boxes are ours, not the first drawing's, which was made for
@@ -109,45 +111,45 @@ QList<LabelRow> MainWindowLabels() {
     const QString kcal = QStringLiteral("kcal");
     const QString kcalPerDay = QStringLiteral("kcal/j");
 
-    row("Label17", {34, 331, 103, 20}, QStringLiteral("Formule de "), 11, false, White, Left);
-    row("Label21", {91, 331, 49, 20}, QStringLiteral("BLACK"), 11, true, White, Left);
-    row("Label15", {196, 331, 33, 20}, kcal, 11, false, White, Right);
+    row("Label17", {34, 331, 103, 20}, QStringLiteral("Formule de "), 11, false, white, left);
+    row("Label21", {91, 331, 49, 20}, QStringLiteral("BLACK"), 11, true, white, left);
+    row("Label15", {196, 331, 33, 20}, kcal, 11, false, white, right);
 
-    row("Label13", {34, 355, 167, 20}, harrisLine, 11, false, White, Left);
-    row("Label22", {91, 355, 43, 20}, harrisNames, 11, true, White, Left);
-    row("Label1", {145, 355, 57, 20}, QStringLiteral("BENEDICT"), 11, true, White, Left);
-    row("Label16", {196, 355, 33, 20}, kcal, 11, false, White, Right);
+    row("Label13", {34, 355, 167, 20}, harrisLine, 11, false, white, left);
+    row("Label22", {91, 355, 43, 20}, harrisNames, 11, true, white, left);
+    row("Label1", {145, 355, 57, 20}, QStringLiteral("BENEDICT"), 11, true, white, left);
+    row("Label16", {196, 355, 33, 20}, kcal, 11, false, white, right);
 
-    row("Label20", {34, 379, 159, 20}, rozaLine, 11, false, White, Left);
-    row("Label23", {91, 379, 33, 20}, rozaNames, 11, true, White, Left);
-    row("Label24", {136, 379, 55, 20}, QStringLiteral("SHIZGAL"), 11, true, White, Left);
-    row("Label8", {196, 379, 33, 20}, kcal, 11, false, White, Right);
+    row("Label20", {34, 379, 159, 20}, rozaLine, 11, false, white, left);
+    row("Label23", {91, 379, 33, 20}, rozaNames, 11, true, white, left);
+    row("Label24", {136, 379, 55, 20}, QStringLiteral("SHIZGAL"), 11, true, white, left);
+    row("Label8", {196, 379, 33, 20}, kcal, 11, false, white, right);
 
-    row("Label32", {34, 415, 103, 20}, QStringLiteral("Formule de "), 11, false, White, Left);
-    row("Label31", {91, 415, 49, 20}, QStringLiteral("BLACK"), 11, true, White, Left);
-    row("Label34", {196, 415, 33, 20}, kcalPerDay, 11, false, White, Right);
+    row("Label32", {34, 415, 103, 20}, QStringLiteral("Formule de "), 11, false, white, left);
+    row("Label31", {91, 415, 49, 20}, QStringLiteral("BLACK"), 11, true, white, left);
+    row("Label34", {196, 415, 33, 20}, kcalPerDay, 11, false, white, right);
 
-    row("Label37", {34, 439, 167, 20}, harrisLine, 11, false, White, Left);
-    row("Label35", {91, 439, 43, 20}, harrisNames, 11, true, White, Left);
-    row("Label36", {145, 439, 57, 20}, QStringLiteral("BENEDICT"), 11, true, White, Left);
-    row("Label9", {200, 439, 29, 20}, kcalPerDay, 11, false, White, Right);
+    row("Label37", {34, 439, 167, 20}, harrisLine, 11, false, white, left);
+    row("Label35", {91, 439, 43, 20}, harrisNames, 11, true, white, left);
+    row("Label36", {145, 439, 57, 20}, QStringLiteral("BENEDICT"), 11, true, white, left);
+    row("Label9", {200, 439, 29, 20}, kcalPerDay, 11, false, white, right);
 
-    row("Label41", {34, 463, 103, 20}, rozaLine, 11, false, White, Left);
-    row("Label10", {91, 463, 33, 20}, rozaNames, 11, true, White, Left);
-    row("Label28", {136, 463, 55, 20}, QStringLiteral("SHIZGAL"), 11, true, White, Left);
-    row("Label5", {196, 463, 33, 20}, kcalPerDay, 11, false, White, Right);
+    row("Label41", {34, 463, 103, 20}, rozaLine, 11, false, white, left);
+    row("Label10", {91, 463, 33, 20}, rozaNames, 11, true, white, left);
+    row("Label28", {136, 463, 55, 20}, QStringLiteral("SHIZGAL"), 11, true, white, left);
+    row("Label5", {196, 463, 33, 20}, kcalPerDay, 11, false, white, right);
 
     // Captions under the command pictures.
-    row("Label30", {401, 168, 57, 18}, QStringLiteral("Nouveau"), 11, false, White, Qt::AlignCenter);
-    row("Label29", {457, 168, 57, 18}, QStringLiteral("Calculer"), 11, false, White, Qt::AlignCenter);
-    row("Label12", {513, 168, 55, 18}, QStringLiteral("Imprimer"), 11, false, White, Qt::AlignCenter);
-    row("Label27", {569, 168, 55, 18}, QStringLiteral("Formules"), 11, false, White, Qt::AlignCenter);
-    row("Label25", {625, 168, 55, 18}, QStringLiteral("A propos"), 11, false, White, Qt::AlignCenter);
-    row("Label26", {681, 168, 55, 18}, QStringLiteral("Quitter"), 11, false, White, Qt::AlignCenter);
+    row("Label30", {401, 168, 57, 18}, QStringLiteral("Nouveau"), 11, false, white, Qt::AlignCenter);
+    row("Label29", {457, 168, 57, 18}, QStringLiteral("Calculer"), 11, false, white, Qt::AlignCenter);
+    row("Label12", {513, 168, 55, 18}, QStringLiteral("Imprimer"), 11, false, white, Qt::AlignCenter);
+    row("Label27", {569, 168, 55, 18}, QStringLiteral("Formules"), 11, false, white, Qt::AlignCenter);
+    row("Label25", {625, 168, 55, 18}, QStringLiteral("A propos"), 11, false, white, Qt::AlignCenter);
+    row("Label26", {681, 168, 55, 18}, QStringLiteral("Quitter"), 11, false, white, Qt::AlignCenter);
 
     // The footer's credit, in the footer panel's coordinates.
     row("Label38", {128, 8, 513, 25}, QStringLiteral("Logiciel développé par le Docteur VELDRANE"), 19, false,
-        Ivory, Qt::AlignHCenter | Qt::AlignTop);
+        ivory, Qt::AlignHCenter | Qt::AlignTop);
     return rows;
 }
 
@@ -172,11 +174,11 @@ private:
 };
 
 void TestProgrammeLabels::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
     windows_ = std::make_unique<WindowSet>(year{2009} / June / 15);
     QVERIFY(programform);
     window_ = programform->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QVERIFY(window_.save(TestOutputPath(QStringLiteral("programme-labels.png"))));
+    QVERIFY(window_.save(testOutputPath(QStringLiteral("programme-labels.png"))));
 }
 
 void TestProgrammeLabels::cleanupTestCase() {
@@ -189,11 +191,11 @@ void TestProgrammeLabels::labels_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("bold");
-    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QRgb>("color");
     QTest::addColumn<Qt::Alignment>("alignment");
-    for (const LabelRow& r : MainWindowLabels())
+    for (const LabelRow& r : mainWindowLabels())
         QTest::newRow(qPrintable(r.name))
-            << r.name << r.box << r.caption << r.pixelSize << r.bold << r.colour << r.alignment;
+            << r.name << r.box << r.caption << r.pixelSize << r.bold << r.color << r.alignment;
 }
 
 void TestProgrammeLabels::labels() {
@@ -202,7 +204,7 @@ void TestProgrammeLabels::labels() {
     QFETCH(QString, caption);
     QFETCH(int, pixelSize);
     QFETCH(bool, bold);
-    QFETCH(QRgb, colour);
+    QFETCH(QRgb, color);
     QFETCH(Qt::Alignment, alignment);
 
     auto* label = programform->findChild<QLabel*>(name);
@@ -212,7 +214,7 @@ void TestProgrammeLabels::labels() {
     QCOMPARE(label->font().family(), arialFamily());
     QCOMPARE(label->font().pixelSize(), pixelSize);
     QCOMPARE(label->font().bold(), bold);
-    QCOMPARE(label->palette().color(QPalette::WindowText).rgb(), colour);
+    QCOMPARE(label->palette().color(QPalette::WindowText).rgb(), color);
     QCOMPARE(label->alignment(), alignment);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QVERIFY(!label->wordWrap());
@@ -225,18 +227,17 @@ void TestProgrammeLabels::labels() {
     label->hide();
     const QImage without = programform->grab(onWindow).toImage().convertToFormat(QImage::Format_RGB32);
     label->show();
-    const Ink ink = InkOf(with, without);
+    const Ink ink = inkOf(with, without);
     QVERIFY(ink.pixels > 0);
-    QVERIFY2(
-        ink.colour == colour,
-        qPrintable(
-            QStringLiteral("drawn in %1, not %2").arg(QColor(ink.colour).name(), QColor(colour).name())));
+    QVERIFY2(ink.color == color,
+             qPrintable(
+                 QStringLiteral("drawn in %1, not %2").arg(QColor(ink.color).name(), QColor(color).name())));
 }
 
 // The table is the whole set: a label added, doubled or renamed shows here.
 void TestProgrammeLabels::noOtherLabels() {
     QStringList wanted;
-    for (const LabelRow& r : MainWindowLabels())
+    for (const LabelRow& r : mainWindowLabels())
         wanted.append(r.name);
     wanted.sort();
 

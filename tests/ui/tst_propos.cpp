@@ -16,22 +16,24 @@
 #include <memory>
 #include <tuple>
 
+using namespace solvaren;
+
 namespace {
 
-const QColor Khaki(140, 132, 104);
-const QColor Amber(255, 209, 87);
-const QRect FadingLineBox(26, 152, 349, 25);
+const QColor khaki(140, 132, 104);
+const QColor amber(255, 209, 87);
+const QRect fadingLineBox(26, 152, 349, 25);
 
 // Where the cycle stands; it only ever grows while the line runs.
-std::tuple<int, int, int> CyclePosition(const TextFader& fader) {
+std::tuple<int, int, int> cyclePosition(const TextFader& fader) {
     return {fader.completedCycles(), fader.currentIndex(), fader.progress()};
 }
 
-void Click(Qt::MouseButton button, QPoint at) {
+void click(Qt::MouseButton button, QPoint at) {
     QTest::mouseClick(ProposForm->windowHandle(), button, {}, at);
 }
 
-QWidget* Element(const QString& name) {
+QWidget* elementNamed(const QString& name) {
     if (name == QLatin1String("window"))
         return ProposForm;
     return ProposForm->findChild<QWidget*>(name);
@@ -62,7 +64,7 @@ private:
 };
 
 void ProposTest::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
     windows_ = std::make_unique<WindowSet>();
     // Links must never reach a real browser or mail program from a test.
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
@@ -99,7 +101,7 @@ void ProposTest::windowLooksAsDescribed() {
     const QFontMetrics lineMetrics(ProposForm->TextFader1->font());
     for (const QString& diploma : diplomas) {
         QVERIFY2(diploma.size() <= 60, qPrintable(diploma));
-        QVERIFY2(lineMetrics.horizontalAdvance(diploma) <= FadingLineBox.width(), qPrintable(diploma));
+        QVERIFY2(lineMetrics.horizontalAdvance(diploma) <= fadingLineBox.width(), qPrintable(diploma));
     }
 
     for (const LinkLabel* link : {ProposForm->AsUrlLabel3, ProposForm->AsUrlLabel2}) {
@@ -122,51 +124,51 @@ void ProposTest::windowLooksAsDescribed() {
         fader.tick();
     const QImage fading = ProposForm->grab().toImage();
     ProposForm->hide();
-    QVERIFY(shot.save(TestOutputPath(QStringLiteral("propos.png"))));
-    QVERIFY(fading.save(TestOutputPath(QStringLiteral("propos-fading.png"))));
+    QVERIFY(shot.save(testOutputPath(QStringLiteral("propos.png"))));
+    QVERIFY(fading.save(testOutputPath(QStringLiteral("propos-fading.png"))));
 
     QCOMPARE(shot.size(), QSize(401, 236));
     // The band is an even amber from edge to edge, the rest of the window khaki.
     for (const QPoint at : {QPoint(0, 0), QPoint(400, 0), QPoint(200, 2), QPoint(0, 63), QPoint(400, 63)})
-        QCOMPARE(shot.pixelColor(at), Amber);
+        QCOMPARE(shot.pixelColor(at), amber);
     for (const QPoint at : {QPoint(0, 64), QPoint(400, 64), QPoint(5, 120), QPoint(395, 230), QPoint(0, 235)})
-        QCOMPARE(shot.pixelColor(at), Khaki);
+        QCOMPARE(shot.pixelColor(at), khaki);
 }
 
 void ProposTest::cycleGoesOnWhileHidden() {
     TextFader& fader = *ProposForm->TextFader1;
     QVERIFY(!ProposForm->isVisible());
-    const auto hidden = CyclePosition(fader);
-    QTRY_VERIFY_WITH_TIMEOUT(CyclePosition(fader) > hidden, 5000);
+    const auto hidden = cyclePosition(fader);
+    QTRY_VERIFY_WITH_TIMEOUT(cyclePosition(fader) > hidden, 5000);
 
     // Bring the line to its fifth diploma, then open the window: it goes on from there.
     for (int guard = 0; guard < 500 && !(fader.currentIndex() == 4 && fader.progress() == 100); ++guard)
         fader.tick();
     QCOMPARE(fader.currentIndex(), 4);
-    const auto beforeOpening = CyclePosition(fader);
+    const auto beforeOpening = cyclePosition(fader);
 
     TProposForm* shownFirst = nullptr;
     std::tuple<int, int, int> whileShown;
-    const ModalRun first = RunModal(*ProposForm, [&] {
+    const ModalRun first = runModal(*ProposForm, [&] {
         shownFirst = qobject_cast<TProposForm*>(QApplication::activeModalWidget());
-        whileShown = CyclePosition(fader);
-        Click(Qt::RightButton, QPoint(5, 120));
+        whileShown = cyclePosition(fader);
+        click(Qt::RightButton, QPoint(5, 120));
     });
     QCOMPARE(first.result, int(QDialog::Rejected));
     QVERIFY(whileShown >= beforeOpening);
     QCOMPARE(std::get<1>(whileShown), 4);
 
-    const auto closed = CyclePosition(fader);
-    QTRY_VERIFY_WITH_TIMEOUT(CyclePosition(fader) > closed, 5000);
-    const auto beforeReopening = CyclePosition(fader);
+    const auto closed = cyclePosition(fader);
+    QTRY_VERIFY_WITH_TIMEOUT(cyclePosition(fader) > closed, 5000);
+    const auto beforeReopening = cyclePosition(fader);
 
     TProposForm* shownAgain = nullptr;
     std::tuple<int, int, int> reopened;
-    const ModalRun again = RunModal(*ProposForm, [&] {
+    const ModalRun again = runModal(*ProposForm, [&] {
         shownAgain = qobject_cast<TProposForm*>(QApplication::activeModalWidget());
-        reopened = CyclePosition(fader);
-        QTRY_VERIFY_WITH_TIMEOUT(CyclePosition(fader) > reopened, 5000);
-        Click(Qt::RightButton, QPoint(5, 120));
+        reopened = cyclePosition(fader);
+        QTRY_VERIFY_WITH_TIMEOUT(cyclePosition(fader) > reopened, 5000);
+        click(Qt::RightButton, QPoint(5, 120));
     });
     QCOMPARE(again.result, int(QDialog::Rejected));
     QVERIFY(reopened >= beforeReopening);
@@ -192,7 +194,7 @@ void ProposTest::linkHoverLook() {
     QFETCH(QRect, box);
     QFETCH(int, alignment);
 
-    auto* link = qobject_cast<LinkLabel*>(Element(name));
+    auto* link = qobject_cast<LinkLabel*>(elementNamed(name));
     QVERIFY(link);
     ProposForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(ProposForm));
@@ -206,7 +208,7 @@ void ProposTest::linkHoverLook() {
         QCOMPARE(look.font.pixelSize(), 16);
         QVERIFY(!look.font.bold());
         QCOMPARE(look.font.underline(), hovered);
-        QCOMPARE(look.color, hovered ? Amber : QColor(Qt::white));
+        QCOMPARE(look.color, hovered ? amber : QColor(Qt::white));
         QCOMPARE(int(look.alignment), alignment);
         QCOMPARE(link->geometry(), box);
     };
@@ -234,16 +236,16 @@ void ProposTest::linkClickKeepsWindowOpen() {
     QFETCH(QString, name);
     QFETCH(QUrl, url);
 
-    QWidget* link = Element(name);
+    QWidget* link = elementNamed(name);
     QVERIFY(link);
     const QPoint at = link->geometry().center();
     bool openAfterClick = false;
     QList<QUrl> openedByClick;
-    const ModalRun run = RunModal(*ProposForm, [&] {
-        Click(Qt::LeftButton, at);
+    const ModalRun run = runModal(*ProposForm, [&] {
+        click(Qt::LeftButton, at);
         openedByClick = opened_;
         openAfterClick = ProposForm->isVisible();
-        Click(Qt::RightButton, at);
+        click(Qt::RightButton, at);
     });
     const int result = run.result;
     QCOMPARE(openedByClick, QList<QUrl>{url});

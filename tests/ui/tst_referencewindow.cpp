@@ -18,9 +18,11 @@
 #include <memory>
 #include <tuple>
 
+using namespace solvaren;
+
 namespace {
 
-ReferenceWindow* Window(const QString& name) {
+ReferenceWindow* windowNamed(const QString& name) {
     if (name == QLatin1String("FormuleForm"))
         return FormuleForm;
     return ProposForm;
@@ -50,7 +52,7 @@ void Wheel(ReferenceWindow* window, QPoint at) {
     }
 }
 
-bool MenuShown() {
+bool anyMenuShown() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (qobject_cast<QMenu*>(widget) && widget->isVisible())
             return true;
@@ -58,7 +60,7 @@ bool MenuShown() {
 }
 
 // Seen by a person: neither the widget nor its window on the screen.
-bool OffScreen(const ReferenceWindow* window) {
+bool offScreen(const ReferenceWindow* window) {
     const QWindow* native = window->windowHandle();
     return !window->isVisible() && (!native || !native->isVisible());
 }
@@ -85,7 +87,7 @@ private:
 };
 
 void TestReferenceWindow::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
     windows_ = std::make_unique<WindowSet>();
     // The About window's links are clicked too: they must never reach a real browser or mail program.
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
@@ -136,7 +138,7 @@ void TestReferenceWindow::rightClickHides() {
     QFETCH(QPoint, at);
     QFETCH(bool, byMouse);
 
-    ReferenceWindow* const shown = Window(window);
+    ReferenceWindow* const shown = windowNamed(window);
     QWidget* target = Element(shown, element);
     QVERIFY(target);
     QVERIFY(target->rect().contains(target->mapFrom(shown, at)));
@@ -147,7 +149,7 @@ void TestReferenceWindow::rightClickHides() {
     bool openAfterOthers = false;
     bool hiddenAtOnce = false;
     bool menuShown = false;
-    const ModalRun run = RunModal(*shown, [&] {
+    const ModalRun run = runModal(*shown, [&] {
         // Nothing else a person does closes it first.
         Click(shown, Qt::LeftButton, at);
         Wheel(shown, at);
@@ -161,23 +163,23 @@ void TestReferenceWindow::rightClickHides() {
             QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
             QApplication::sendEvent(target, &event);
         }
-        hiddenAtOnce = OffScreen(shown);
-        menuShown = MenuShown();
+        hiddenAtOnce = offScreen(shown);
+        menuShown = anyMenuShown();
     });
     QVERIFY(!run.watchdogFired);
     QVERIFY(openAfterOthers);
     QVERIFY(hiddenAtOnce);
     QVERIFY(!menuShown);
     QCOMPARE(run.result, int(QDialog::Rejected));
-    QVERIFY(OffScreen(shown));
-    QVERIFY(!MenuShown());
+    QVERIFY(offScreen(shown));
+    QVERIFY(!anyMenuShown());
 
     // The next opening shows it again, centred on the screen even after being moved away.
     const QRect screen = shown->screen()->geometry();
     shown->move(screen.topLeft());
     bool shownAgain = false;
     QRect geometry;
-    const ModalRun again = RunModal(*shown, [&] {
+    const ModalRun again = runModal(*shown, [&] {
         shownAgain = shown->isVisible() && shown->windowHandle() && shown->windowHandle()->isVisible();
         geometry = shown->frameGeometry();
         Click(shown, Qt::RightButton, at);
@@ -187,7 +189,7 @@ void TestReferenceWindow::rightClickHides() {
     QCOMPARE(geometry.size(), shown->size());
     QCOMPARE(geometry.left() - screen.left(), (screen.width() - shown->width()) / 2);
     QCOMPARE(geometry.top() - screen.top(), (screen.height() - shown->height()) / 2);
-    QVERIFY(OffScreen(shown));
+    QVERIFY(offScreen(shown));
 }
 
 void TestReferenceWindow::otherInputKeepsOpen_data() {
@@ -229,9 +231,9 @@ void TestReferenceWindow::otherInputKeepsOpen() {
     QFETCH(QString, input);
     QFETCH(QPoint, at);
 
-    ReferenceWindow* const shown = Window(window);
+    ReferenceWindow* const shown = windowNamed(window);
     bool stillOpen = false;
-    const ModalRun run = RunModal(*shown, [&] {
+    const ModalRun run = runModal(*shown, [&] {
         QWindow* native = shown->windowHandle();
         if (input == QLatin1String("left"))
             QTest::mouseClick(native, Qt::LeftButton, {}, at);
@@ -246,7 +248,7 @@ void TestReferenceWindow::otherInputKeepsOpen() {
         else if (input == QLatin1String("Space"))
             QTest::keyClick(native, Qt::Key_Space);
         QCoreApplication::processEvents();
-        stillOpen = shown->isVisible() && !MenuShown();
+        stillOpen = shown->isVisible() && !anyMenuShown();
         // What the context menu does, called directly: it closes the window as a right-click would.
         shown->PopupMenu1Popup();
     });

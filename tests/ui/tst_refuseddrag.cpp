@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace solvaren;
+
 namespace {
 
 const QString DateMask = QStringLiteral("!99/99/0000;1;_");
@@ -36,7 +38,7 @@ private slots:
 };
 
 void TestRefusedDrag::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
 }
 
 void TestRefusedDrag::cleanup() {

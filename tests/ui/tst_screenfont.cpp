@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QTest>
 
+using namespace solvaren;
+
 namespace {
 
-QImage Rendered(QWidget& widget) {
+QImage rendered(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(77, 77, 57));
     QPainter painter(&image);
@@ -36,7 +38,7 @@ private slots:
 };
 
 void TestScreenFont::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
 }
 
 void TestScreenFont::installedFamilyStandsForItself() {
@@ -100,9 +102,9 @@ void TestScreenFont::resolvedArialLooksAsArial() {
     QCOMPARE(QFontInfo(made->font()).family(), QFontInfo(byName).family());
     QCOMPARE(made->font().family(), arialFamily());
 
-    const QImage madeImage = Rendered(host);
+    const QImage madeImage = rendered(host);
     made->setFont(byName);
-    QCOMPARE(Rendered(host), madeImage);
+    QCOMPARE(rendered(host), madeImage);
 }
 
 QTEST_MAIN(TestScreenFont)

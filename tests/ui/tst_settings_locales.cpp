@@ -17,11 +17,11 @@ class TestSettings : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InitializeTestApplication(); }
+    void initTestCase() { initializeTestApplication(); }
 
     void numbersAndDatesFollowTheSystemSettings() {
         const bool french = QLocale::system().language() == QLocale::French;
-        const solvaren::FormatSettings& format = shell::UserFormatSettings();
+        const solvaren::FormatSettings& format = solvaren::userFormatSettings();
         QCOMPARE(QString::fromStdString(format.decimalSeparator), QLocale::system().decimalPoint());
         QCOMPARE(format.dateSeparator, std::string("/"));
 

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace solvaren;
+
 class TestSpinEditInteger : public QObject {
     Q_OBJECT
 
@@ -22,7 +24,7 @@ private slots:
 };
 
 void TestSpinEditInteger::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
 }
 
 void TestSpinEditInteger::spinClamps_data() {

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace solvaren;
+
 namespace {
 
 const QColor Khaki(140, 132, 104);
@@ -46,7 +48,7 @@ private:
 };
 
 void TestTextFader::initTestCase() {
-    InitializeTestApplication();
+    initializeTestApplication();
     windows_ = std::make_unique<WindowSet>();
 }
 
@@ -141,7 +143,7 @@ void TestTextFader::blend() {
     QFETCH(QRgb, current);
     QFETCH(int, progress);
     QFETCH(QRgb, expected);
-    QCOMPARE(QColor(TextFader::Blend(previous, current, progress)), QColor(expected));
+    QCOMPARE(QColor(TextFader::blend(previous, current, progress)), QColor(expected));
 }
 
 void TestTextFader::frameMixesTheTwoTexts_data() {
@@ -170,9 +172,9 @@ void TestTextFader::frameMixesTheTwoTexts() {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
 
-    const QImage before = TextFader::ComposeFrame(backdrop, QString(), previous, 100, font, Qt::white);
-    const QImage after = TextFader::ComposeFrame(backdrop, QString(), current, 100, font, Qt::white);
-    const QImage frame = TextFader::ComposeFrame(backdrop, previous, current, progress, font, Qt::white);
+    const QImage before = TextFader::composeFrame(backdrop, QString(), previous, 100, font, Qt::white);
+    const QImage after = TextFader::composeFrame(backdrop, QString(), current, 100, font, Qt::white);
+    const QImage frame = TextFader::composeFrame(backdrop, previous, current, progress, font, Qt::white);
     QCOMPARE(frame.size(), backdrop.size());
     QVERIFY(before != after);
     if (previous.isEmpty())
@@ -235,7 +237,7 @@ void TestTextFader::lineIsPlacedInItsBox() {
 
     QImage backdrop(FadingLineBox.size(), QImage::Format_RGB32);
     backdrop.fill(ground);
-    const QImage frame = TextFader::ComposeFrame(backdrop, QString(), text, 100, font, Qt::white);
+    const QImage frame = TextFader::composeFrame(backdrop, QString(), text, 100, font, Qt::white);
     for (int y = 0; y < frame.height(); ++y) {
         for (int x = 0; x < frame.width(); ++x) {
             const int row = y - top;

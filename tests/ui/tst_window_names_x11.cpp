@@ -31,7 +31,7 @@ struct NativeNames {
 };
 
 // WM_NAME and _NET_WM_NAME of a native window, as xprop prints them.
-NativeNames NamesOf(WId window) {
+NativeNames namesOf(WId window) {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
                                           QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_NAME")});
@@ -47,14 +47,14 @@ NativeNames NamesOf(WId window) {
     return {value("WM_NAME"), value("_NET_WM_NAME")};
 }
 
-bool NativeWindowExists(WId window) {
+bool nativeWindowExists(WId window) {
     QProcess xwininfo;
     xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     return xwininfo.waitForFinished(10000) && xwininfo.exitStatus() == QProcess::NormalExit &&
            xwininfo.exitCode() == 0;
 }
 
-void ClickWindow(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+void clickWindow(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(programform->windowHandle(), button, Qt::NoModifier, at);
 }
 
@@ -78,7 +78,7 @@ public:
     }
 };
 
-SeenModal WhileModal(const std::function<void()>& open) {
+SeenModal whileModal(const std::function<void()>& open) {
     SeenModal seen;
     QTimer poll;
     poll.setInterval(20);
@@ -88,7 +88,7 @@ SeenModal WhileModal(const std::function<void()>& open) {
             return;
         poll.stop();
         seen.window = modal->winId();
-        seen.names = NamesOf(seen.window);
+        seen.names = namesOf(seen.window);
         seen.className = QString::fromLatin1(modal->metaObject()->className());
         for (const QAbstractButton* button : modal->findChildren<QAbstractButton*>())
             seen.buttonIcons = seen.buttonIcons || !button->icon().isNull();
@@ -112,7 +112,7 @@ private slots:
     void initTestCase() {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server (run through testing/xvfb-session.sh)");
-        InitializeTestApplication();
+        initializeTestApplication();
         QApplication::setStyle(new IconButtonsStyle);
     }
 
@@ -135,26 +135,26 @@ private slots:
         SeenModal modal;
         switch (opening) {
         case 0:
-            names = NamesOf(programform->winId());
+            names = namesOf(programform->winId());
             break;
         case 1:
-            modal = WhileModal([] { ClickWindow(QPoint(8, 300), Qt::RightButton); });
+            modal = whileModal([] { clickWindow(QPoint(8, 300), Qt::RightButton); });
             break;
         case 2:
-            modal = WhileModal([] { ClickWindow(QPoint(539, 144)); });
+            modal = whileModal([] { clickWindow(QPoint(539, 144)); });
             break;
         case 3:
             // Enter on a birth date whose year is incomplete.
             programform->EditNAISSANCE->setFocus(Qt::MouseFocusReason);
             programform->EditNAISSANCE->end(false);
             QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Backspace);
-            modal = WhileModal([] { QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Return); });
+            modal = whileModal([] { QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Return); });
             break;
         case 4:
-            modal = WhileModal([] { ClickWindow(QPoint(595, 144)); });
+            modal = whileModal([] { clickWindow(QPoint(595, 144)); });
             break;
         case 5:
-            modal = WhileModal([] { ClickWindow(QPoint(651, 144)); });
+            modal = whileModal([] { clickWindow(QPoint(651, 144)); });
             break;
         }
         if (opening > 0)
@@ -185,10 +185,10 @@ private slots:
             first = window->winId();
             QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(20, 150));
         });
-        ClickWindow(picture);
+        clickWindow(picture);
         QVERIFY(first != 0);
-        QVERIFY(NativeWindowExists(first));
-        const SeenModal again = WhileModal([&] { ClickWindow(picture); });
+        QVERIFY(nativeWindowExists(first));
+        const SeenModal again = whileModal([&] { clickWindow(picture); });
         QCOMPARE(again.window, first);
     }
 };

@@ -18,14 +18,16 @@
 #include <QMenu>
 #include <QMetaObject>
 
+namespace solvaren {
+
 namespace accessibility {
 namespace {
 
-const char* const IgnoredProperty = "solvarenAccessibleIgnored";
-const char* const FilteringProperty = "solvarenAccessibleFiltering";
+const char* const ignoredProperty = "solvarenAccessibleIgnored";
+const char* const filteringProperty = "solvarenAccessibleFiltering";
 
-bool LeftOut(const QWidget* widget) {
-    if (IsIgnored(widget))
+bool leftOut(const QWidget* widget) {
+    if (isIgnored(widget))
         return true;
     // A picture that runs no command only decorates, and a header band holds nothing but the logo.
     if (const auto* picture = qobject_cast<const PictureBox*>(widget))
@@ -35,27 +37,27 @@ bool LeftOut(const QWidget* widget) {
 
 // The child widgets a screen reader is told of, in the order they were made; the same filter Qt applies,
 // plus what is left out above.
-QList<QWidget*> ReadChildren(const QWidget* widget) {
+QList<QWidget*> readChildren(const QWidget* widget) {
     QList<QWidget*> found;
     for (QObject* object : widget->children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (!child || child->isWindow() || qobject_cast<QFocusFrame*>(child) || qobject_cast<QMenu*>(child) ||
-            LeftOut(child))
+            leftOut(child))
             continue;
         found.append(child);
     }
     return found;
 }
 
-// One of our windows: its tree skips the children LeftOut() sets aside.
+// One of our windows: its tree skips the children leftOut() sets aside.
 class Container : public QAccessibleWidget {
 public:
     using QAccessibleWidget::QAccessibleWidget;
 
-    int childCount() const override { return int(ReadChildren(widget()).size()); }
+    int childCount() const override { return int(readChildren(widget()).size()); }
 
     QAccessibleInterface* child(int index) const override {
-        const QList<QWidget*> children = ReadChildren(widget());
+        const QList<QWidget*> children = readChildren(widget());
         if (index < 0 || index >= children.size())
             return nullptr;
         return QAccessible::queryAccessibleInterface(children.at(index));
@@ -64,7 +66,7 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (!child)
             return -1;
-        return int(ReadChildren(widget()).indexOf(qobject_cast<QWidget*>(child->object())));
+        return int(readChildren(widget()).indexOf(qobject_cast<QWidget*>(child->object())));
     }
 };
 
@@ -307,7 +309,7 @@ public:
     }
 };
 
-QAccessibleInterface* Create(const QString& className, QObject* object) {
+QAccessibleInterface* create(const QString& className, QObject* object) {
     // Qt asks under the object's own class name first, then under each base class: answer only the first
     // question, by the object's type rather than by a class name's spelling.
     if (!object || !object->isWidgetType() || className != QLatin1String(object->metaObject()->className()))
@@ -328,7 +330,7 @@ QAccessibleInterface* Create(const QString& className, QObject* object) {
     if (auto* fader = qobject_cast<TextFader*>(widget))
         return new FadingLine(fader);
     // Our windows, before Qt's factory answers for QWidget or QDialog.
-    if (widget->property(FilteringProperty).toBool()) {
+    if (widget->property(filteringProperty).toBool()) {
         if (qobject_cast<QDialog*>(widget))
             return new Container(widget, QAccessible::Dialog);
         return new Container(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client);
@@ -338,21 +340,23 @@ QAccessibleInterface* Create(const QString& className, QObject* object) {
 
 } // namespace
 
-void Install(QWidget& window) {
+void install(QWidget& window) {
     static const bool installed = [] {
-        QAccessible::installFactory(&Create);
+        QAccessible::installFactory(&create);
         return true;
     }();
     (void)installed;
-    window.setProperty(FilteringProperty, true);
+    window.setProperty(filteringProperty, true);
 }
 
-void SetIgnored(QWidget* widget) {
-    widget->setProperty(IgnoredProperty, true);
+void setIgnored(QWidget* widget) {
+    widget->setProperty(ignoredProperty, true);
 }
 
-bool IsIgnored(const QWidget* widget) {
-    return widget->property(IgnoredProperty).toBool();
+bool isIgnored(const QWidget* widget) {
+    return widget->property(ignoredProperty).toBool();
 }
 
 } // namespace accessibility
+
+} // namespace solvaren

@@ -2,6 +2,8 @@
 
 class QWidget;
 
+namespace solvaren {
+
 // What a screen reader finds in our windows. Our own widgets (command pictures, links, spin fields, pick
 // lists, charts, formula lines, the fading line) get interfaces of their own kind, and the pictures that
 // only decorate, the header bands and the widgets set aside here are left out of their window's tree.
@@ -11,11 +13,13 @@ namespace accessibility {
 // Registers the factory (once, however often it is called) and marks a window whose tree leaves out what
 // is set aside. Called first thing in the window's constructor, before anything could ask for its
 // interface.
-void Install(QWidget& window);
+void install(QWidget& window);
 
 // Leaves a widget, and what it holds, out of what a screen reader reads: for a text that another element
 // already says whole, such as a part of a composed line.
-void SetIgnored(QWidget* widget);
-bool IsIgnored(const QWidget* widget);
+void setIgnored(QWidget* widget);
+bool isIgnored(const QWidget* widget);
 
 } // namespace accessibility
+
+} // namespace solvaren

@@ -10,44 +10,46 @@
 #include <algorithm>
 #include <cmath>
 
+namespace solvaren {
+
 namespace {
 
 // Layout in pixels of the chart's own size; everything else follows the rectangle and the fonts.
-constexpr double kOuterMargin = 4.0;
-constexpr double kSideMarginPercent = 4.0;
+constexpr double outerMargin = 4.0;
+constexpr double sideMarginPercent = 4.0;
 // As much room below the labels as a classic chart leaves: the window's footer covers that strip.
-constexpr double kBottomMarginPercent = 4.0;
-constexpr double kTitlePadding = 2.0;
-constexpr double kTitleGap = 4.0;
-constexpr double kLabelsGap = 4.0;
-constexpr double kMarkPaddingX = 3.0;
-constexpr double kMarkPaddingY = 1.0;
+constexpr double bottomMarginPercent = 4.0;
+constexpr double titlePadding = 2.0;
+constexpr double titleGap = 4.0;
+constexpr double labelsGap = 4.0;
+constexpr double markPaddingX = 3.0;
+constexpr double markPaddingY = 1.0;
 
-QColor Lighter(const QColor& color, double towardsWhite) {
+QColor lighter(const QColor& color, double towardsWhite) {
     const auto mix = [towardsWhite](int channel) {
         return static_cast<int>(std::lround(channel + (255 - channel) * towardsWhite));
     };
     return QColor(mix(color.red()), mix(color.green()), mix(color.blue()));
 }
 
-double FiniteOrZero(double value) {
+double finiteOrZero(double value) {
     return std::isfinite(value) ? value : 0.0;
 }
 
 // Lines and frames that must show on either background: light on a dark chart, dark on a light one.
-QColor ContrastingLine(const QColor& background) {
+QColor contrastingLine(const QColor& background) {
     return background.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-QFont MarksFont() {
-    return Arial(11);
+QFont marksFont() {
+    return arial(11);
 }
 
 } // namespace
 
 BarChart::BarChart(QWidget* parent) : QWidget(parent) {
-    settings_.titleFont = Arial(16, true);
-    settings_.labelsFont = Arial(11);
+    settings_.titleFont = arial(16, true);
+    settings_.labelsFont = arial(11);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -101,7 +103,7 @@ void BarChart::setMouseWheelHandler(std::function<void(QWheelEvent&)> handler) {
     mouseWheel_ = std::move(handler);
 }
 
-QString BarChart::MarkText(const BarSeries& series, const BarPoint& point,
+QString BarChart::markText(const BarSeries& series, const BarPoint& point,
                            const solvaren::FormatSettings& format) {
     return QString::fromStdString(
         solvaren::FormatFloat(series.valueFormat.toStdString(), point.value, format));
@@ -122,7 +124,7 @@ ValueScale fitValues(const std::vector<BarPoint>& points, double plotTop, double
     double lowest = 0.0;
     bool marksAbove = false;
     for (const BarPoint& point : points) {
-        const double value = FiniteOrZero(point.value);
+        const double value = finiteOrZero(point.value);
         highest = std::max(highest, value);
         lowest = std::min(lowest, value);
         marksAbove = marksAbove || value >= 0;
@@ -140,7 +142,7 @@ ValueScale fitValues(const std::vector<BarPoint>& points, double plotTop, double
 // chart however high or low its bar is.
 void placeMark(BarChartLayout::Bar& bar, const QFontMetricsF& metrics, double markHeight, double arrowLength,
                double depth, const QRectF& rect) {
-    const double markWidth = std::round(metrics.horizontalAdvance(bar.markText) + 2 * kMarkPaddingX + 1);
+    const double markWidth = std::round(metrics.horizontalAdvance(bar.markText) + 2 * markPaddingX + 1);
     const bool below = bar.value < 0;
     const double centre = (bar.left + bar.right) / 2;
     bar.markAnchor = below ? QPointF(centre, bar.bottom) : QPointF(centre + depth / 2, bar.top - depth / 2);
@@ -163,19 +165,19 @@ BarChartLayout BarChart::computeLayout(const QPaintDevice* device, const QRectF&
 
     // Title: one line, centred, on its own band across the chart.
     const QFontMetricsF titleMetrics(settings.titleFont, device);
-    layout.titleBand = QRectF(rect.left(), rect.top() + kOuterMargin, rect.width(),
-                              titleMetrics.height() + 2 * kTitlePadding);
+    layout.titleBand =
+        QRectF(rect.left(), rect.top() + outerMargin, rect.width(), titleMetrics.height() + 2 * titlePadding);
     layout.titleShown = !settings.title.isEmpty();
 
     const QFontMetricsF labelsMetrics(settings.labelsFont, device);
-    const QFontMetricsF marksMetrics(MarksFont(), device);
-    const double sideMargin = rect.width() * kSideMarginPercent / 100.0;
+    const QFontMetricsF marksMetrics(marksFont(), device);
+    const double sideMargin = rect.width() * sideMarginPercent / 100.0;
     const double plotLeft = rect.left() + sideMargin;
     const double plotRight = rect.right() - sideMargin;
-    const double plotTop = layout.titleBand.bottom() + kTitleGap;
+    const double plotTop = layout.titleBand.bottom() + titleGap;
     const double labelsTop =
-        rect.bottom() - rect.height() * kBottomMarginPercent / 100.0 - labelsMetrics.height();
-    const double plotBottom = labelsTop - kLabelsGap;
+        rect.bottom() - rect.height() * bottomMarginPercent / 100.0 - labelsMetrics.height();
+    const double plotBottom = labelsTop - labelsGap;
     const double plotWidth = std::max(0.0, plotRight - plotLeft);
     layout.plot = QRectF(plotLeft, plotTop, plotWidth, plotBottom - plotTop);
 
@@ -187,7 +189,7 @@ BarChartLayout BarChart::computeLayout(const QPaintDevice* device, const QRectF&
     const double depth = std::min(plotWidth, plotBottom - plotTop) * settings.depthPercent / 100.0;
     const double slot = (plotWidth - depth) / static_cast<double>(bars.points.size());
     const double barWidth = slot * std::clamp(bars.barWidthPercent, 0, 100) / 100.0;
-    const double markHeight = marksMetrics.height() + 2 * kMarkPaddingY + 1;
+    const double markHeight = marksMetrics.height() + 2 * markPaddingY + 1;
     const double arrowLength = std::max(0, bars.arrowLength);
     const ValueScale values = fitValues(bars.points, plotTop, plotBottom, depth,
                                         bars.marksVisible ? arrowLength + markHeight : 0.0);
@@ -198,14 +200,14 @@ BarChartLayout BarChart::computeLayout(const QPaintDevice* device, const QRectF&
     layout.baseLine = values.base;
     layout.scale = values.scale;
     layout.marksShown = bars.marksVisible;
-    layout.markLineColor = ContrastingLine(settings.backgroundColor);
+    layout.markLineColor = contrastingLine(settings.backgroundColor);
     layout.markBackColor = bars.marksBackColor;
 
     layout.bars.reserve(bars.points.size());
     for (std::size_t i = 0; i < bars.points.size(); ++i) {
         const BarPoint& point = bars.points[i];
         BarChartLayout::Bar& bar = layout.bars.emplace_back();
-        bar.value = FiniteOrZero(point.value);
+        bar.value = finiteOrZero(point.value);
         bar.left = plotLeft + slot * static_cast<double>(i) + (slot - barWidth) / 2;
         bar.right = bar.left + barWidth;
         bar.top = bar.value >= 0 ? values.base - bar.value * values.scale : values.base;
@@ -213,7 +215,7 @@ BarChartLayout BarChart::computeLayout(const QPaintDevice* device, const QRectF&
         bar.color = point.color.isValid() ? point.color : bars.seriesColor;
         bar.label = point.label;
         bar.labelBox = QRectF((bar.left + bar.right) / 2 - slot / 2, labelsTop, slot, labelsMetrics.height());
-        bar.markText = MarkText(bars, point, format);
+        bar.markText = markText(bars, point, format);
         placeMark(bar, marksMetrics, markHeight, arrowLength, depth, rect);
     }
     return layout;
@@ -243,21 +245,21 @@ void drawBars(QPainter& painter, const BarChartLayout& layout) {
         // Front face: the lower part in the point's own colour, lightening towards the top.
         if (bar.bottom > bar.top) {
             QLinearGradient front(0, bar.top, 0, bar.bottom);
-            front.setColorAt(0.0, Lighter(bar.color, 0.55));
+            front.setColorAt(0.0, lighter(bar.color, 0.55));
             front.setColorAt(0.45, bar.color);
             front.setColorAt(1.0, bar.color);
             painter.fillRect(QRectF(bar.left, bar.top, layout.barWidth, bar.bottom - bar.top), front);
 
             QLinearGradient side(0, bar.top - depth, 0, bar.bottom);
-            side.setColorAt(0.0, Lighter(bar.color, 0.65));
-            side.setColorAt(0.45, Lighter(bar.color, 0.18));
-            side.setColorAt(1.0, Lighter(bar.color, 0.18));
+            side.setColorAt(0.0, lighter(bar.color, 0.65));
+            side.setColorAt(0.45, lighter(bar.color, 0.18));
+            side.setColorAt(1.0, lighter(bar.color, 0.18));
             painter.setBrush(side);
             painter.drawPolygon(
                 QPolygonF({QPointF(bar.right, bar.top), QPointF(bar.right + depth, bar.top - depth),
                            QPointF(bar.right + depth, bar.bottom - depth), QPointF(bar.right, bar.bottom)}));
         }
-        painter.setBrush(Lighter(bar.color, 0.7));
+        painter.setBrush(lighter(bar.color, 0.7));
         painter.drawPolygon(
             QPolygonF({QPointF(bar.left, bar.top), QPointF(bar.left + depth, bar.top - depth),
                        QPointF(bar.right + depth, bar.top - depth), QPointF(bar.right, bar.top)}));
@@ -277,7 +279,7 @@ void drawLabels(QPainter& painter, const BarChartLayout& layout, const ChartSett
 void drawMarks(QPainter& painter, const BarChartLayout& layout) {
     if (!layout.marksShown)
         return;
-    painter.setFont(MarksFont());
+    painter.setFont(marksFont());
     painter.setBrush(layout.markBackColor);
     for (const BarChartLayout::Bar& bar : layout.bars) {
         // Upright lines on the pixel grid need no antialiasing, which is most of their cost.
@@ -331,3 +333,5 @@ void BarChart::wheelEvent(QWheelEvent* event) {
         mouseWheel_(*event);
     event->accept();
 }
+
+} // namespace solvaren

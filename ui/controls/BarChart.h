@@ -14,14 +14,16 @@
 #include <functional>
 #include <vector>
 
+namespace solvaren {
+
 // Chart-level settings: a plain value, so a printed copy of a chart can take them over whole.
 struct ChartSettings {
     QString title;
-    QFont titleFont = Arial(16, true);
+    QFont titleFont = arial(16, true);
     QColor titleColor = Qt::white;
-    QColor titleBackColor = palette::WindowColor; // the title's own band: it keeps this colour on paper too
-    QColor backgroundColor = palette::WindowColor;
-    QFont labelsFont = Arial(11); // the point labels under the bars
+    QColor titleBackColor = palette::windowColor; // the title's own band: it keeps this colour on paper too
+    QColor backgroundColor = palette::windowColor;
+    QFont labelsFont = arial(11); // the point labels under the bars
     QColor labelsColor = Qt::white;
     int depthPercent = 12; // 3-D depth of the bars
     bool allowZoom = false;
@@ -44,10 +46,10 @@ struct BarSeries {
     QString name;
     bool marksVisible = true;
     QString valueFormat = QStringLiteral("#,##0.##");
-    QColor marksBackColor = palette::MarksBackColor;
+    QColor marksBackColor = palette::marksBackColor;
     int arrowLength = 20;
     int barWidthPercent = 80;
-    QColor seriesColor = palette::Orange;
+    QColor seriesColor = palette::orange;
     std::vector<BarPoint> points;
 
     bool operator==(const BarSeries&) const = default;
@@ -127,7 +129,7 @@ public:
                                         const solvaren::FormatSettings& format);
 
     // The text of a point's mark: its value in the series' format.
-    static QString MarkText(const BarSeries& series, const BarPoint& point,
+    static QString markText(const BarSeries& series, const BarPoint& point,
                             const solvaren::FormatSettings& format);
 
     QSize sizeHint() const override;
@@ -144,3 +146,5 @@ private:
     std::function<void(QMouseEvent&)> mouseDown_;
     std::function<void(QWheelEvent&)> mouseWheel_;
 };
+
+} // namespace solvaren

@@ -11,9 +11,11 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+namespace solvaren {
+
 namespace {
 
-constexpr int ArrowWidth = 15;
+constexpr int arrowWidth = 15;
 
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
@@ -58,11 +60,11 @@ void FlatComboBox::setItemHeight(int pixels) {
 void FlatComboBox::showPopup() {
     lastIndex_ = currentIndex();
     QAbstractItemView* list = view();
-    QPalette colours = list->palette();
-    colours.setColor(QPalette::Base, face_);
-    colours.setColor(QPalette::Window, face_);
-    colours.setColor(QPalette::Text, Qt::black);
-    list->setPalette(colours);
+    QPalette colors = list->palette();
+    colors.setColor(QPalette::Base, face_);
+    colors.setColor(QPalette::Window, face_);
+    colors.setColor(QPalette::Text, Qt::black);
+    list->setPalette(colors);
     QComboBox::showPopup();
 
     // A drop-down list: the items under the field, as wide as it, every item shown; above the field only
@@ -70,7 +72,7 @@ void FlatComboBox::showPopup() {
     QWidget* popup = list->window();
     if (popup == window())
         return;
-    popup->setPalette(colours);
+    popup->setPalette(colors);
     const int listHeight = count() * itemHeight_ + (popup->height() - list->viewport()->height());
     QRect area(mapToGlobal(QPoint(0, height())), QSize(width(), listHeight));
     if (const QScreen* screen = this->screen()) {
@@ -117,14 +119,14 @@ void FlatComboBox::paintEvent(QPaintEvent*) {
     const QRect area = rect();
     painter.fillRect(area, face_);
 
-    const QRect arrow(area.right() - ArrowWidth, 1, ArrowWidth, area.height() - 2);
+    const QRect arrow(area.right() - arrowWidth, 1, arrowWidth, area.height() - 2);
     painter.fillRect(arrow, Qt::white);
-    painter.setPen(palette::BorderColor);
+    painter.setPen(palette::borderColor);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     painter.drawLine(arrow.left() - 1, 1, arrow.left() - 1, area.height() - 2);
 
     // A pixel-exact arrow, 7 pixels at its top and 4 rows high.
-    const QColor arrowColor = isEnabled() ? QColor(Qt::black) : palette::BorderColor;
+    const QColor arrowColor = isEnabled() ? QColor(Qt::black) : palette::borderColor;
     const int cx = arrow.left() + arrow.width() / 2;
     const int top = arrow.top() + (arrow.height() - 4) / 2;
     for (int row = 0; row < 4; ++row)
@@ -142,3 +144,5 @@ void FlatComboBox::paintEvent(QPaintEvent*) {
     painter.drawText(textArea.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      currentText());
 }
+
+} // namespace solvaren

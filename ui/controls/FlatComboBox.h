@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QComboBox>
 
+namespace solvaren {
+
 // A flat pick-only list: its face colour inside a 1-pixel border in the border colour, the arrow on a
 // white ground. Setting its selection from code raises no change: only the user's choice of another item
 // emits userChanged(). Its list drops down below the field, on the face colour. The wheel steps it only
@@ -34,8 +36,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QColor face_ = palette::PaleYellow;
+    QColor face_ = palette::paleYellow;
     int itemHeight_ = 13;
     // The selection when the user began to choose: picking the same item again changes nothing.
     int lastIndex_ = -1;
 };
+
+} // namespace solvaren

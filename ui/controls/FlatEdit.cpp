@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QValidator>
 
+namespace solvaren {
+
 namespace {
 
 // One character for one: the caret stays where it was.
-QString Capitals(QString text) {
+QString capitals(QString text) {
     for (QChar& c : text)
         c = c.toUpper();
     return text;
@@ -25,7 +27,7 @@ public:
     using QValidator::QValidator;
 
     State validate(QString& input, int&) const override {
-        input = Capitals(input);
+        input = capitals(input);
         return Acceptable;
     }
 };
@@ -81,7 +83,7 @@ void FlatEdit::setFaceColor(const QColor& color) {
 void FlatEdit::applyLook() {
     // The line edit keeps its own 2-pixel text margin inside the border.
     setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; padding: 0px; background-color: %2; }")
-                      .arg(QColor(palette::BorderColor).name(), face_.name()));
+                      .arg(QColor(palette::borderColor).name(), face_.name()));
 }
 
 // A field shows its selection only while it has the focus, so one field at a time looks selected. Qt keeps
@@ -111,7 +113,7 @@ void FlatEdit::focusInEvent(QFocusEvent* event) {
 
 void FlatEdit::keyPressEvent(QKeyEvent* event) {
     // A typed letter goes in as a capital itself, so the field's undo keeps working.
-    const QString upper = Capitals(event->text());
+    const QString upper = capitals(event->text());
     if (!upperCase_ || upper == event->text()) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -136,3 +138,5 @@ void FlatEdit::inputMethodEvent(QInputMethodEvent* event) {
     }
     QLineEdit::inputMethodEvent(event);
 }
+
+} // namespace solvaren

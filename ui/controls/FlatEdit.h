@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QLineEdit>
 
+namespace solvaren {
+
 class RefusedDrag;
 
 // A flat one-line text field: a 1-pixel border in the border colour around a 2-pixel margin in the face
@@ -47,3 +49,5 @@ private:
     QColor face_ = Qt::white;
     RefusedDrag* refusedDrag_ = nullptr;
 };
+
+} // namespace solvaren

@@ -7,9 +7,11 @@
 
 #include <optional>
 
+namespace solvaren {
+
 namespace {
 
-const QString IncorrectValue =
+const QString incorrectValue =
     QStringLiteral("Valeur d'entrée incorrecte. Utiliser Echap pour abandonner les modifications");
 
 struct PlaceKind {
@@ -18,7 +20,7 @@ struct PlaceKind {
 };
 
 // The classic mask letters and Qt's for the same place: Qt swaps the meaning of 0 and 9.
-std::optional<PlaceKind> KindOf(QChar c) {
+std::optional<PlaceKind> kindOf(QChar c) {
     switch (c.unicode()) {
     case '0':
         return PlaceKind{QLatin1Char('9'), true};
@@ -44,7 +46,7 @@ std::optional<PlaceKind> KindOf(QChar c) {
 }
 
 // Switching windows (the error box among them) or opening a menu is not leaving the field.
-bool SwitchesWindow(Qt::FocusReason reason) {
+bool switchesWindow(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
@@ -84,7 +86,7 @@ void FlatMaskEdit::setEditMask(const QString& mask, const QString& dateSeparator
             addLiteral(dateSeparator);
         } else if (c == QLatin1Char('_')) {
             addLiteral(QStringLiteral(" "));
-        } else if (const auto kind = KindOf(c)) {
+        } else if (const auto kind = kindOf(c)) {
             qtMask += kind->qtMask;
             places_.push_back({false, kind->required});
         } else {
@@ -163,7 +165,7 @@ void FlatMaskEdit::focusInEvent(QFocusEvent* event) {
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
         selectAll();
     // Coming back from another window, or after a refused exit, is not entering the field anew.
-    if (retakingFocus_ || (entered_ && SwitchesWindow(event->reason())))
+    if (retakingFocus_ || (entered_ && switchesWindow(event->reason())))
         return;
     textOnEntry_ = fieldText();
     entered_ = true;
@@ -171,20 +173,20 @@ void FlatMaskEdit::focusInEvent(QFocusEvent* event) {
 
 void FlatMaskEdit::focusOutEvent(QFocusEvent* event) {
     FlatEdit::focusOutEvent(event);
-    if (retakingFocus_ || SwitchesWindow(event->reason()))
+    if (retakingFocus_ || switchesWindow(event->reason()))
         return;
     if (!isVisible() || validate()) {
         entered_ = false;
         return;
     }
     // The message is reported once the focus change is over: the box that shows it takes the focus.
-    QTimer::singleShot(0, this, [this] { emit validationFailed(IncorrectValue); });
+    QTimer::singleShot(0, this, [this] { emit validationFailed(incorrectValue); });
 }
 
 void FlatMaskEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (!validate()) {
-            emit validationFailed(IncorrectValue);
+            emit validationFailed(incorrectValue);
             event->accept();
             return;
         }
@@ -195,3 +197,5 @@ void FlatMaskEdit::keyPressEvent(QKeyEvent* event) {
     }
     FlatEdit::keyPressEvent(event);
 }
+
+} // namespace solvaren

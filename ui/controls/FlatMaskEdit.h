@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace solvaren {
+
 // A flat masked field for dates. The mask is written with the classic edit-mask meaning:
 // "!99/99/0000;1;_" is two optional day digits, the date separator, two optional month digits, the
 // separator, four required year digits; literals are kept in the text, "_" shows unfilled places.
@@ -51,3 +53,5 @@ private:
     bool entered_ = false;
     bool retakingFocus_ = false;
 };
+
+} // namespace solvaren

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 
+namespace solvaren {
+
 namespace {
 
 // Small and small-low pieces share one face.
-std::size_t StyleIndex(FormulaLabel::Face face) {
+std::size_t styleIndex(FormulaLabel::Face face) {
     switch (face) {
     case FormulaLabel::Face::Text:
         return 0;
@@ -27,7 +29,7 @@ std::size_t StyleIndex(FormulaLabel::Face face) {
     return 0;
 }
 
-FormulaLabel::Face FaceOf(QChar marker) {
+FormulaLabel::Face faceOf(QChar marker) {
     switch (marker.unicode()) {
     case u'>':
         return FormulaLabel::Face::Small;
@@ -42,8 +44,8 @@ FormulaLabel::Face FaceOf(QChar marker) {
     }
 }
 
-QFont ArialFont(int pixelSize) {
-    return Arial(pixelSize, true);
+QFont arialFont(int pixelSize) {
+    return arial(pixelSize, true);
 }
 
 struct TabbedPart {
@@ -53,7 +55,7 @@ struct TabbedPart {
 
 // The piece cut at its tabs, each part with its offset; a tab moves on to the next multiple of eight
 // average character widths. The last entry is the text's end, with no text.
-std::vector<TabbedPart> TabbedParts(const QFontMetrics& metrics, const QString& text) {
+std::vector<TabbedPart> tabbedParts(const QFontMetrics& metrics, const QString& text) {
     const int stop = std::max(1, 8 * metrics.averageCharWidth());
     std::vector<TabbedPart> parts;
     int x = 0;
@@ -75,10 +77,10 @@ std::vector<TabbedPart> TabbedParts(const QFontMetrics& metrics, const QString& 
 } // namespace
 
 FormulaLabel::FormulaLabel(QWidget* parent) : QWidget(parent) {
-    QFont symbol = ScreenFont(QStringLiteral("Symbol"), 19);
+    QFont symbol = screenFont(QStringLiteral("Symbol"), 19);
     symbol.setBold(true);
-    styles_ = {Style{ArialFont(16), Qt::white}, Style{ArialFont(13), palette::LightYellow},
-               Style{ArialFont(19), Qt::black}, Style{symbol, Qt::blue}};
+    styles_ = {Style{arialFont(16), Qt::white}, Style{arialFont(13), palette::lightYellow},
+               Style{arialFont(19), Qt::black}, Style{symbol, Qt::blue}};
 }
 
 void FormulaLabel::setCaption(const QString& caption) {
@@ -88,13 +90,13 @@ void FormulaLabel::setCaption(const QString& caption) {
 }
 
 void FormulaLabel::setStyle(Face face, const QFont& font, const QColor& color) {
-    styles_[StyleIndex(face)] = Style{font, color};
+    styles_[styleIndex(face)] = Style{font, color};
     updateGeometry();
     update();
 }
 
 const FormulaLabel::Style& FormulaLabel::style(Face face) const {
-    return styles_[StyleIndex(face)];
+    return styles_[styleIndex(face)];
 }
 
 FormulaLabel::Fonts FormulaLabel::fonts() const {
@@ -106,15 +108,15 @@ QSize FormulaLabel::sizeHint() const {
     return {run.box.width(), run.box.height()};
 }
 
-std::pair<int, int> FormulaLabel::VerticalSpan(int labelHeight, int runHeight) {
+std::pair<int, int> FormulaLabel::verticalSpan(int labelHeight, int runHeight) {
     // C++ division truncates toward zero, as the layout requires.
     const int top = (labelHeight - runHeight) / 2;
     const int bottom = (top + labelHeight + runHeight) / 2;
     return {top, bottom};
 }
 
-int FormulaLabel::TextWidth(const QFont& font, const QString& text) {
-    return TabbedParts(QFontMetrics(font), text).back().x;
+int FormulaLabel::textWidth(const QFont& font, const QString& text) {
+    return tabbedParts(QFontMetrics(font), text).back().x;
 }
 
 FormulaLabel::Run FormulaLabel::Layout(const QString& caption, const Fonts& fonts, int labelHeight) {
@@ -123,10 +125,10 @@ FormulaLabel::Run FormulaLabel::Layout(const QString& caption, const Fonts& font
     int height = 0;
     for (const QString& part : caption.split(QLatin1Char('$'), Qt::SkipEmptyParts)) {
         Piece piece;
-        piece.face = FaceOf(part.front());
+        piece.face = faceOf(part.front());
         piece.text = piece.face == Face::Text ? part : part.mid(1);
-        const QFont& font = fonts[StyleIndex(piece.face)];
-        const int pieceWidth = TextWidth(font, piece.text);
+        const QFont& font = fonts[styleIndex(piece.face)];
+        const int pieceWidth = textWidth(font, piece.text);
         const int lineHeight = QFontMetrics(font).height();
         piece.rect = QRect(width, 0, pieceWidth, lineHeight);
         width += pieceWidth;
@@ -134,7 +136,7 @@ FormulaLabel::Run FormulaLabel::Layout(const QString& caption, const Fonts& font
         run.pieces.push_back(piece);
     }
 
-    const auto [top, bottom] = VerticalSpan(labelHeight, height);
+    const auto [top, bottom] = verticalSpan(labelHeight, height);
     run.box = QRect(0, top, width, bottom - top);
     for (Piece& piece : run.pieces) {
         // Pieces hang from the run's top; only the low small face sits on its bottom.
@@ -149,7 +151,7 @@ void FormulaLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Run run = Layout(caption_, fonts(), height());
     for (const Piece& piece : run.pieces) {
-        const Style& style = styles_[StyleIndex(piece.face)];
+        const Style& style = styles_[styleIndex(piece.face)];
         const QFontMetrics metrics(style.font);
         painter.setClipRect(piece.clip.intersected(rect()));
         painter.setFont(style.font);
@@ -157,8 +159,10 @@ void FormulaLabel::paintEvent(QPaintEvent*) {
 
         // Part by part, so the tabs stop where the width was measured.
         const int baseline = piece.rect.top() + metrics.ascent();
-        for (const TabbedPart& part : TabbedParts(metrics, piece.text))
+        for (const TabbedPart& part : tabbedParts(metrics, piece.text))
             if (!part.text.isEmpty())
                 painter.drawText(QPoint(piece.rect.left() + part.x, baseline), part.text);
     }
 }
+
+} // namespace solvaren

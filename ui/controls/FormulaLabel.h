@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace solvaren {
+
 // A one-line label whose caption is cut at "$" into pieces, each drawn in its own face: a piece starting
 // with ">" in the small face (an exponent), "<" in the small face set low, "!" in the strong face, "~" in
 // the symbol face, any other piece in the text face. The run is left-aligned and centred vertically; every
@@ -52,9 +54,9 @@ public:
     // Where every piece of the caption goes in a label of the given height.
     static Run Layout(const QString& caption, const Fonts& fonts, int labelHeight);
     // Top and bottom of a run of the given height centred in a label, as the drawing truncates them.
-    static std::pair<int, int> VerticalSpan(int labelHeight, int runHeight);
+    static std::pair<int, int> verticalSpan(int labelHeight, int runHeight);
     // A piece's width, tabs expanded to multiples of eight average character widths.
-    static int TextWidth(const QFont& font, const QString& text);
+    static int textWidth(const QFont& font, const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,3 +67,5 @@ private:
     QString caption_;
     std::array<Style, 4> styles_;
 };
+
+} // namespace solvaren

@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+namespace solvaren {
+
 HeaderBand::HeaderBand(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -30,3 +32,5 @@ void HeaderBand::paintEvent(QPaintEvent*) {
     gradient.setColorAt(1.0, start_);
     painter.fillRect(rect(), gradient);
 }
+
+} // namespace solvaren

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace solvaren {
+
 // The amber band at the top of each window. Flat fills evenly with the start colour; VerticalIn is a
 // gradient mirrored about the vertical centre line (start at the edges, end in the middle). It takes no
 // mouse input of its own: clicks and right-clicks go on to the window.
@@ -22,7 +24,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor start_ = palette::Amber;
-    QColor end_ = palette::Maroon;
+    QColor start_ = palette::amber;
+    QColor end_ = palette::maroon;
     Effect effect_ = Effect::Flat;
 };
+
+} // namespace solvaren

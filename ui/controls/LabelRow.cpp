@@ -5,12 +5,14 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+namespace solvaren {
+
 QLabel* makeLabel(const LabelRow& row, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(row.name));
     label->setTextFormat(Qt::PlainText);
     label->setText(row.caption.toString());
-    const QFont font = Arial(row.face.pixels, row.face.bold);
+    const QFont font = arial(row.face.pixels, row.face.bold);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, row.face.color);
@@ -33,3 +35,5 @@ QLabel* makeLabel(const LabelRow& row, QWidget* parent) {
     }
     return label;
 }
+
+} // namespace solvaren

@@ -7,6 +7,8 @@
 class QLabel;
 class QWidget;
 
+namespace solvaren {
+
 // The look of a fixed caption: Arial at a pixel size, regular or bold, in one colour.
 struct LabelFace {
     int pixels;
@@ -29,3 +31,5 @@ struct LabelRow {
 };
 
 QLabel* makeLabel(const LabelRow& row, QWidget* parent);
+
+} // namespace solvaren

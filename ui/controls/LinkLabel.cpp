@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QUrl>
 
+namespace solvaren {
+
 LinkLabel::LinkLabel(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
 }
@@ -74,3 +76,5 @@ void LinkLabel::open() {
     // Whether anything could open it is of no concern here.
     QDesktopServices::openUrl(QUrl(url_.trimmed()));
 }
+
+} // namespace solvaren

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace solvaren {
+
 // A transparent hyperlink label. While the pointer is over it, it shows its hover look; a left click asks
 // the desktop to open its address (trimmed of blanks), through QDesktopServices, never a shell command.
 // Nothing is reported when nothing can open it. The caption is clipped to the box, which keeps its size.
@@ -50,3 +52,5 @@ private:
     bool hovered_ = false;
     bool pressed_ = false;
 };
+
+} // namespace solvaren

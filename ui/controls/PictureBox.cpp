@@ -7,16 +7,18 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+namespace solvaren {
+
 namespace {
 
-QString DenseName(const QString& resource) {
+QString denseName(const QString& resource) {
     const qsizetype dot = resource.lastIndexOf(QLatin1Char('.'));
     if (dot <= resource.lastIndexOf(QLatin1Char('/')))
         return resource + QLatin1String("@2x");
     return resource.left(dot) + QLatin1String("@2x") + resource.mid(dot);
 }
 
-QImage ReadImage(const QString& path, qreal ratio) {
+QImage readImage(const QString& path, qreal ratio) {
     QImage image(path);
     if (image.isNull())
         return image;
@@ -46,15 +48,15 @@ void PictureBox::setPicture(const QString& resource) {
         // Through Qt's SVG image format, which loads the SVG support only once a drawing is asked for.
         size_ = QImageReader(resource).size();
         svg_ = size_.isValid();
-    } else if (!resource.isEmpty() && !(compiled_ = CompiledArtwork(resource)).isNull()) {
+    } else if (!resource.isEmpty() && !(compiled_ = compiledArtwork(resource)).isNull()) {
         // The program's own artwork needs neither reading nor decoding at 1x.
         size_ = compiled_.size();
-        dense_ = DenseName(resource);
+        dense_ = denseName(resource);
     } else if (!resource.isEmpty()) {
         // Only the header is read here; the pixels wait for the first paint, which a window built at start
         // but opened later may never need.
         size_ = QImageReader(resource).size();
-        dense_ = DenseName(resource);
+        dense_ = denseName(resource);
         if (!size_.isValid()) {
             const QSize dense = QImageReader(dense_).size();
             if (dense.isValid())
@@ -103,10 +105,10 @@ void PictureBox::preparePixels(qreal ratio) {
     if (wanted == pixelsRatio_)
         return;
     pixelsRatio_ = wanted;
-    const auto oneX = [this] { return compiled_.isNull() ? ReadImage(resource_, 1) : compiled_; };
-    pixels_ = wanted > 1 ? ReadImage(dense_, 2) : oneX();
+    const auto oneX = [this] { return compiled_.isNull() ? readImage(resource_, 1) : compiled_; };
+    pixels_ = wanted > 1 ? readImage(dense_, 2) : oneX();
     if (pixels_.isNull())
-        pixels_ = wanted > 1 ? oneX() : ReadImage(dense_, 2);
+        pixels_ = wanted > 1 ? oneX() : readImage(dense_, 2);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
@@ -142,3 +144,5 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     if (rect().contains(event->position().toPoint()))
         click();
 }
+
+} // namespace solvaren

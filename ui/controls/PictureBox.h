@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace solvaren {
+
 // A picture from the resources, drawn at its own size centred in the box, crisp at the screen's pixel ratio;
 // a missing picture draws nothing. A raster picture "name.png" may come with "name@2x.png" at twice the
 // pixels, taken on dense screens; the program's artwork has its 1x pixels compiled in (assets/Artwork.h). An
@@ -48,3 +50,5 @@ private:
     bool command_ = false;
     bool pressed_ = false;
 };
+
+} // namespace solvaren

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+namespace solvaren {
+
 RefusedDrag::RefusedDrag(QWidget* target) : QObject(target) {
     // The press is swallowed, but the application hands out the focus before the widget sees it.
     target->setFocusPolicy((target->focusPolicy() & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
@@ -57,3 +59,5 @@ bool RefusedDrag::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace solvaren

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace solvaren {
+
 // Makes a left press on a widget start a drag that no control accepts: the widget gets neither the focus
 // nor a caret nor a selection, and the pointer shows the no-drop sign until the button is released.
 // Right-clicks are left alone, so text fields keep their edit menu. The target keeps the keyboard focus
@@ -25,3 +27,5 @@ private:
 
     bool dragging_ = false;
 };
+
+} // namespace solvaren

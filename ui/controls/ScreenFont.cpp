@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace solvaren {
+
 QString standInFamily(const QString& family) {
     // Fonts are made on the GUI thread only.
     static QHash<QString, QString> resolved;
@@ -37,7 +39,7 @@ QFont resolvedFont(const QString& family, int pixels, bool bold) {
     return font;
 }
 
-QFont ScreenFont(const QString& family, int pixels, bool bold, bool underline) {
+QFont screenFont(const QString& family, int pixels, bool bold, bool underline) {
     QFont font = resolvedFont(family, pixels, bold);
     font.setUnderline(underline);
     if (pixels <= 16)
@@ -45,6 +47,8 @@ QFont ScreenFont(const QString& family, int pixels, bool bold, bool underline) {
     return font;
 }
 
-QFont Arial(int pixels, bool bold, bool underline) {
-    return ScreenFont(QStringLiteral("Arial"), pixels, bold, underline);
+QFont arial(int pixels, bool bold, bool underline) {
+    return screenFont(QStringLiteral("Arial"), pixels, bold, underline);
 }
+
+} // namespace solvaren

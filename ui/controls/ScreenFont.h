@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+namespace solvaren {
+
 // The installed family that stands for `family`: the family itself where it is installed, else the first
 // installed family the application substitutes for it. Each family is resolved once, so no font request
 // of the windows or the page names a family the font database lacks: such a request would cost a failed
@@ -20,6 +22,8 @@ QFont resolvedFont(const QString& family, int pixels, bool bold = false);
 // The windows are laid out on the whole-pixel glyph widths of the screen font. Up to 16 px, fully hinted
 // Liberation Sans comes closest to those widths, so the composed lines and the long formula captions fit
 // their boxes; larger letters fit them best unhinted.
-QFont ScreenFont(const QString& family, int pixels, bool bold = false, bool underline = false);
+QFont screenFont(const QString& family, int pixels, bool bold = false, bool underline = false);
 
-QFont Arial(int pixels, bool bold = false, bool underline = false);
+QFont arial(int pixels, bool bold = false, bool underline = false);
+
+} // namespace solvaren

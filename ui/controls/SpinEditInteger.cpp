@@ -11,9 +11,11 @@
 
 #include <algorithm>
 
+namespace solvaren {
+
 namespace {
 
-constexpr int ButtonWidth = 15;
+constexpr int buttonWidth = 15;
 
 // A flat half-height button with a small arrow, stepping at once on a press and then again while held.
 class ArrowButton : public QAbstractButton {
@@ -34,12 +36,12 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), isDown() ? face_.darker(115) : face_);
-        painter.setPen(palette::BorderColor);
+        painter.setPen(palette::borderColor);
         painter.drawLine(0, 0, 0, height() - 1);
         if (!up_)
             painter.drawLine(0, 0, width() - 1, 0);
         // A pixel-exact arrow, 5 pixels at its base and 3 rows high, centred on the button.
-        const QColor arrow = isEnabled() ? palette().color(QPalette::ButtonText) : palette::BorderColor;
+        const QColor arrow = isEnabled() ? palette().color(QPalette::ButtonText) : palette::borderColor;
         const int cx = width() / 2;
         const int top = (height() - 3) / 2;
         for (int row = 0; row < 3; ++row) {
@@ -141,7 +143,7 @@ void SpinEditInteger::step(int delta) {
 void SpinEditInteger::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), face_);
-    painter.setPen(palette::BorderColor);
+    painter.setPen(palette::borderColor);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
@@ -149,8 +151,10 @@ void SpinEditInteger::resizeEvent(QResizeEvent*) {
     // Inside the 1-pixel border: the text on the left, the buttons stacked on the right.
     const int inner = height() - 2;
     const int upHeight = (inner + 1) / 2;
-    const int buttonsLeft = width() - 1 - ButtonWidth;
+    const int buttonsLeft = width() - 1 - buttonWidth;
     edit_->setGeometry(1, 1, buttonsLeft - 1, inner);
-    up_->setGeometry(buttonsLeft, 1, ButtonWidth, upHeight);
-    down_->setGeometry(buttonsLeft, 1 + upHeight, ButtonWidth, inner - upHeight);
+    up_->setGeometry(buttonsLeft, 1, buttonWidth, upHeight);
+    down_->setGeometry(buttonsLeft, 1 + upHeight, buttonWidth, inner - upHeight);
 }
+
+} // namespace solvaren

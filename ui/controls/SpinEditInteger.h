@@ -7,6 +7,9 @@
 
 class QAbstractButton;
 class QLineEdit;
+
+namespace solvaren {
+
 class RefusedDrag;
 
 // An integer field changed only with its up and down buttons: one step per click, clamped to the range,
@@ -51,9 +54,11 @@ private:
     int minimum_ = 0;
     int maximum_ = 100;
     int value_ = 0;
-    QColor face_ = palette::PaleYellow;
+    QColor face_ = palette::paleYellow;
     QLineEdit* edit_ = nullptr;
     QAbstractButton* up_ = nullptr;
     QAbstractButton* down_ = nullptr;
     RefusedDrag* refusedDrag_ = nullptr;
 };
+
+} // namespace solvaren

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace solvaren {
+
 TextFader::TextFader(QWidget* parent) : QWidget(parent) {
     // The widget covers its whole box with the composed frame; nothing needs to be painted beneath it.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -75,7 +77,7 @@ void TextFader::tick() {
 }
 
 QImage TextFader::frame() const {
-    return ComposeFrame(backdrop(), previous_, current_, progress_, font(),
+    return composeFrame(backdrop(), previous_, current_, progress_, font(),
                         palette().color(QPalette::WindowText));
 }
 
@@ -91,16 +93,16 @@ QImage TextFader::backdrop() const {
     return image;
 }
 
-QImage TextFader::ComposeFrame(const QImage& backdrop, const QString& previous, const QString& current,
+QImage TextFader::composeFrame(const QImage& backdrop, const QString& previous, const QString& current,
                                int progress, const QFont& font, const QColor& color) {
     const QImage base = backdrop.convertToFormat(QImage::Format_RGB32);
     QImage now = base;
-    DrawLine(now, current, font, color);
+    drawLine(now, current, font, color);
     if (progress >= 100)
         return now;
 
     QImage before = base;
-    DrawLine(before, previous, font, color);
+    drawLine(before, previous, font, color);
     progress = std::max(progress, 0);
     QImage mixed(base.size(), QImage::Format_RGB32);
     mixed.setDevicePixelRatio(base.devicePixelRatio());
@@ -109,12 +111,12 @@ QImage TextFader::ComposeFrame(const QImage& backdrop, const QString& previous, 
         const auto* to = reinterpret_cast<const QRgb*>(now.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(mixed.scanLine(y));
         for (int x = 0; x < mixed.width(); ++x)
-            out[x] = Blend(from[x], to[x], progress);
+            out[x] = blend(from[x], to[x], progress);
     }
     return mixed;
 }
 
-QRgb TextFader::Blend(QRgb previous, QRgb current, int progress) {
+QRgb TextFader::blend(QRgb previous, QRgb current, int progress) {
     const auto mix = [progress](int from, int to) {
         return to * progress / 100 + from * (100 - progress) / 100;
     };
@@ -122,7 +124,7 @@ QRgb TextFader::Blend(QRgb previous, QRgb current, int progress) {
                 mix(qBlue(previous), qBlue(current)));
 }
 
-void TextFader::DrawLine(QImage& image, const QString& text, const QFont& font, const QColor& color) {
+void TextFader::drawLine(QImage& image, const QString& text, const QFont& font, const QColor& color) {
     if (text.isEmpty())
         return;
     const QSize box = image.deviceIndependentSize().toSize();
@@ -147,3 +149,5 @@ void TextFader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), frame());
 }
+
+} // namespace solvaren

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace solvaren {
+
 // A transparent text line that shows its lines one at a time, each cross-fading from the one before.
 // A line switches on the tick after the previous one has reached 100 %; it then grows by fadeStep percent
 // every fadeDelay ms and is held for lineDelay ms once complete. The text is drawn in the widget's font
@@ -54,14 +56,14 @@ public:
 
     // The frame over a backdrop of the line's size: the current text at progress 100, otherwise the
     // previous and the current text each drawn on a copy of the backdrop and mixed with Blend().
-    static QImage ComposeFrame(const QImage& backdrop, const QString& previous, const QString& current,
+    static QImage composeFrame(const QImage& backdrop, const QString& previous, const QString& current,
                                int progress, const QFont& font, const QColor& color);
     // One pixel of the mix: per channel current * progress / 100 + previous * (100 - progress) / 100,
     // each term truncated.
-    static QRgb Blend(QRgb previous, QRgb current, int progress);
+    static QRgb blend(QRgb previous, QRgb current, int progress);
     // Draws a line as the fader places it: centred, word-wrapped at the image's width, and shifted down
     // by half of what the wrapped block leaves free of the height (negative when it is taller).
-    static void DrawLine(QImage& image, const QString& text, const QFont& font, const QColor& color);
+    static void drawLine(QImage& image, const QString& text, const QFont& font, const QColor& color);
 
     QSize sizeHint() const override;
 
@@ -89,3 +91,5 @@ private:
     QString previous_;
     QTimer timer_;
 };
+
+} // namespace solvaren
