@@ -115,7 +115,7 @@ std::string readAll(int fd) {
     return text;
 }
 
-Child Run(const std::string& program, const Environment& environment, const std::string& log) {
+Child startChild(const std::string& program, const Environment& environment, const std::string& log) {
     Child child;
     int fd = -1;
     const pid_t pid = startProcess(program, {}, environment, fd, log);
@@ -289,7 +289,7 @@ std::vector<std::string> split(const std::string& line, char separator) {
 // Runs a program that measures in process and reads back its rows.
 bool inProcessRows(const char* program, const std::string& log, const Environment& environment,
                    std::vector<bench::Row>& rows) {
-    const Child child = Run(program, environment, log);
+    const Child child = startChild(program, environment, log);
     std::stringstream lines(child.output);
     std::string line;
     while (std::getline(lines, line)) {

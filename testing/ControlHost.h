@@ -20,18 +20,18 @@ protected:
     void contextMenuEvent(QContextMenuEvent*) override { ++contextMenus; }
 };
 
-inline void ShowActive(QWidget& window) {
+inline void showActive(QWidget& window) {
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
-inline void SendContextMenu(QWidget* widget, QPoint at) {
+inline void sendContextMenu(QWidget* widget, QPoint at) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &event);
 }
 
-inline bool HasColor(const QImage& image, const QColor& color) {
+inline bool hasColor(const QImage& image, const QColor& color) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixelColor(x, y).rgba() == color.rgba())

@@ -26,8 +26,8 @@ namespace pagetext {
 inline constexpr double pointsPerMillimetre = 72.0 / 25.4;
 
 // Runs a tool to its end; its standard output, nothing when it failed.
-inline std::optional<QString> Run(const QString& program, const QStringList& arguments,
-                                  int timeoutMs = 60000) {
+inline std::optional<QString> runTool(const QString& program, const QStringList& arguments,
+                                      int timeoutMs = 60000) {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
@@ -37,7 +37,7 @@ inline std::optional<QString> Run(const QString& program, const QStringList& arg
 }
 
 inline QString commandOutput(const QString& program, const QStringList& arguments) {
-    return Run(program, arguments).value_or(QString());
+    return runTool(program, arguments).value_or(QString());
 }
 
 // A word found on the page, its box in millimetres from the sheet's top-left corner.

@@ -28,7 +28,7 @@
 namespace printserver {
 
 using pagetext::commandOutput;
-using pagetext::Run;
+using pagetext::runTool;
 
 inline const QString queueName = QStringLiteral("Test");
 
@@ -246,7 +246,7 @@ public:
     std::optional<QString> client(const QString& program, QStringList arguments) const {
         arguments.prepend(socket());
         arguments.prepend(QStringLiteral("-h"));
-        return Run(findTool(program), arguments);
+        return runTool(findTool(program), arguments);
     }
 
     // A queue writing into <name>.pdf of the folder; the default queue unless told otherwise.

@@ -57,15 +57,15 @@ const int resultTops[] = {331, 355, 379, 415, 439, 463};
 constexpr int fieldLeft = 248;
 
 // The centre of a command picture (48 x 48, top 120).
-QPoint Command(int left) {
+QPoint commandAt(int left) {
     return {left + 24, 144};
 }
-const QPoint nouveau = Command(403);
-const QPoint calculer = Command(459);
-const QPoint imprimer = Command(515);
-const QPoint formules = Command(571);
-const QPoint aPropos = Command(627);
-const QPoint quitter = Command(683);
+const QPoint nouveau = commandAt(403);
+const QPoint calculer = commandAt(459);
+const QPoint imprimer = commandAt(515);
+const QPoint formules = commandAt(571);
+const QPoint aPropos = commandAt(627);
+const QPoint quitter = commandAt(683);
 
 // The patient the session enters.
 const QString typedName = QStringLiteral("martin");
@@ -128,7 +128,7 @@ struct WindowState {
 
 std::optional<WindowState> stateOf(const QString& window) {
     const std::optional<QString> info =
-        Run(findTool(QStringLiteral("xwininfo")), {QStringLiteral("-id"), window}, 10000);
+        runTool(findTool(QStringLiteral("xwininfo")), {QStringLiteral("-id"), window}, 10000);
     if (!info)
         return std::nullopt;
     const auto number = [&info](const char* label) {
@@ -278,7 +278,7 @@ void TestUserSession::cleanupTestCase() {
 }
 
 std::optional<QString> TestUserSession::xdotool(const QStringList& arguments) {
-    return Run(findTool(QStringLiteral("xdotool")), arguments, 10000);
+    return runTool(findTool(QStringLiteral("xdotool")), arguments, 10000);
 }
 
 void TestUserSession::act(const QStringList& arguments) {
@@ -510,9 +510,9 @@ void TestUserSession::printsThePatient() {
     const QString pdf = outputPath(QStringLiteral("e2e-page.pdf"));
     QFile::remove(pdf);
     QVERIFY(QFile::copy(scheduler_.output(), pdf));
-    QVERIFY(Run(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                 QStringLiteral("-singlefile"), pdf, outputPath(QStringLiteral("e2e-page"))}));
+    QVERIFY(runTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                     QStringLiteral("-singlefile"), pdf, outputPath(QStringLiteral("e2e-page"))}));
 
     // The results as the core computes them for the typed entries, today, in French writing.
     const solvaren::FormatSettings french;

@@ -83,8 +83,8 @@ QList<PageWord> printedWords(const PrivateScheduler& scheduler, const QString& n
     QFile::remove(pdf);
     if (!QFile::copy(scheduler.output(), pdf))
         return {};
-    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                     QStringLiteral("-singlefile"), pdf, testOutputPath(name)});
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                         QStringLiteral("-singlefile"), pdf, testOutputPath(name)});
     return wordsOf(pdf);
 }
 
@@ -179,13 +179,13 @@ void TestPrintEndToEnd::printsTheSamplePatient() {
         qPrintable(info));
 
     // The page for a person to look at, and a finer one to measure.
-    QVERIFY(Run(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                 QStringLiteral("-singlefile"), pdf, testOutputPath(QStringLiteral("print-e2e"))}));
+    QVERIFY(runTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                     QStringLiteral("-singlefile"), pdf, testOutputPath(QStringLiteral("print-e2e"))}));
     const QString fine = scheduler_.path(QStringLiteral("sample"));
-    QVERIFY(
-        Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
-                                         QStringLiteral("-singlefile"), pdf, fine}));
+    QVERIFY(runTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
+                     QStringLiteral("-singlefile"), pdf, fine}));
     const QImage image(fine + QStringLiteral(".png"));
     QVERIFY(!image.isNull());
     const QStringList colors = checkProbes(image, 300.0 / 25.4, stripAndChartProbes());
@@ -298,9 +298,9 @@ void TestPrintEndToEnd::printingTwiceGivesTwoIdenticalPages() {
         texts.append(commandOutput(QStringLiteral("pdftotext"),
                                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
         const QString picture = scheduler_.path(QStringLiteral("twice-%1").arg(run));
-        QVERIFY(Run(QStringLiteral("pdftoppm"),
-                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                     QStringLiteral("-singlefile"), pdf, picture}));
+        QVERIFY(runTool(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                         QStringLiteral("-singlefile"), pdf, picture}));
         pages.append(QImage(picture + QStringLiteral(".png")));
         QVERIFY(!pages.last().isNull());
 

@@ -194,9 +194,9 @@ void TestReport::pageInPdf() {
     QVERIFY2(info.contains(
                  QRegularExpression(QStringLiteral("Page size:\\s+595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)"))),
              qPrintable(info));
-    QVERIFY(Run(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                 QStringLiteral("-singlefile"), pdf, testOutputPath(QStringLiteral("report-page-pdf"))}));
+    QVERIFY(runTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                     QStringLiteral("-singlefile"), pdf, testOutputPath(QStringLiteral("report-page-pdf"))}));
 
     const QList<PageWord> words = wordsOf(pdf);
     QVERIFY(!words.isEmpty());

@@ -16,7 +16,7 @@ using namespace solvaren;
 
 namespace {
 
-const QString DateMask = QStringLiteral("!99/99/0000;1;_");
+const QString dateMask = QStringLiteral("!99/99/0000;1;_");
 const QColor amber(255, 209, 87);
 const QColor maroon(128, 0, 0);
 
@@ -66,11 +66,11 @@ void TestControlsGallery::renderGallery() {
     result->setDisplayOnly(true);
 
     auto* birth = new FlatMaskEdit(&window);
-    birth->setEditMask(DateMask);
+    birth->setEditMask(dateMask);
     birth->setGeometry(10, 105, 105, 19);
     birth->setFieldText(QStringLiteral("22/03/1978"));
     auto* empty = new FlatMaskEdit(&window);
-    empty->setEditMask(DateMask);
+    empty->setEditMask(dateMask);
     empty->setGeometry(125, 105, 105, 19);
     empty->setFieldText(QString());
 
@@ -115,7 +115,7 @@ void TestControlsGallery::renderGallery() {
     hoveredLink->setNormalLook(link->currentLook());
     hoveredLink->setHoverLook({address, hoverFont, QColor(255, 255, 128), Qt::AlignCenter});
 
-    ShowActive(window);
+    showActive(window);
     focusedName->setFocus();
     sex->setFocus();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), hoveredLink->mapToGlobal(QPointF(5, 5)));

@@ -30,7 +30,7 @@ void TestFlatComboBox::listUserChanged() {
                     QStringLiteral("Intense")});
     list->setGeometry(10, 10, 105, 19);
     QSignalSpy changes(list, &FlatComboBox::userChanged);
-    ShowActive(host);
+    showActive(host);
 
     list->setCurrentIndex(1);
     list->setCurrentIndex(3);

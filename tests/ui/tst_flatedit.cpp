@@ -12,7 +12,7 @@ using namespace solvaren;
 namespace {
 
 // Types any text, accents included, one key press per character.
-void Type(QWidget* widget, const QString& text) {
+void type(QWidget* widget, const QString& text) {
     for (QChar c : text) {
         const QChar upper = c.toUpper();
         const auto key =
@@ -59,7 +59,7 @@ void TestFlatEdit::upperCaseTyping() {
     QFETCH(QString, expected);
     FlatEdit edit;
     edit.setUpperCase(upper);
-    Type(&edit, typed);
+    type(&edit, typed);
     QCOMPARE(edit.text(), expected);
     QCOMPARE(edit.cursorPosition(), expected.size());
 }

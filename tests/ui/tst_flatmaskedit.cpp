@@ -12,8 +12,8 @@ using namespace solvaren;
 
 namespace {
 
-const QString DateMask = QStringLiteral("!99/99/0000;1;_");
-const QString IncorrectValue =
+const QString dateMask = QStringLiteral("!99/99/0000;1;_");
+const QString incorrectValue =
     QStringLiteral("Valeur d'entrée incorrecte. Utiliser Echap pour abandonner les modifications");
 
 } // namespace
@@ -78,7 +78,7 @@ void TestFlatMaskEdit::maskFieldText() {
     QFETCH(QString, expected);
     QFETCH(int, firstMissing);
     FlatMaskEdit edit;
-    edit.setEditMask(DateMask, separator);
+    edit.setEditMask(dateMask, separator);
     edit.setFieldText(given);
     QCOMPARE(edit.fieldText(), expected);
     QCOMPARE(edit.firstMissingPosition(), firstMissing);
@@ -89,7 +89,7 @@ void TestFlatMaskEdit::maskFieldText() {
 
 void TestFlatMaskEdit::maskTypedDigitsAndSeparator() {
     FlatMaskEdit edit;
-    edit.setEditMask(DateMask);
+    edit.setEditMask(dateMask);
     edit.setFieldText(QString());
     edit.setCursorPosition(0);
     QTest::keyClicks(&edit, "2203x1978");
@@ -124,13 +124,13 @@ void TestFlatMaskEdit::maskExitCheck() {
     QFETCH(int, caret);
     Host host;
     auto* date = new FlatMaskEdit(&host);
-    date->setEditMask(DateMask);
+    date->setEditMask(dateMask);
     date->setGeometry(10, 10, 105, 19);
     auto* next = new FlatEdit(&host);
     next->setGeometry(10, 40, 105, 19);
     date->setFieldText(start);
     QSignalSpy failures(date, &FlatMaskEdit::validationFailed);
-    ShowActive(host);
+    showActive(host);
     date->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(date->hasFocus());
     date->setCursorPosition(10);
@@ -157,7 +157,7 @@ void TestFlatMaskEdit::maskExitCheck() {
         return;
     }
     QCOMPARE(failures.count(), 1);
-    QCOMPARE(failures.first().first().toString(), IncorrectValue);
+    QCOMPARE(failures.first().first().toString(), incorrectValue);
     QVERIFY(date->hasFocus());
     QVERIFY(!next->hasFocus());
     QCOMPARE(date->cursorPosition(), caret);
@@ -171,7 +171,7 @@ void TestFlatMaskEdit::maskExitCheck() {
 void TestFlatMaskEdit::maskExitCheckWithErrorBox() {
     Host host;
     auto* date = new FlatMaskEdit(&host);
-    date->setEditMask(DateMask);
+    date->setEditMask(dateMask);
     date->setGeometry(10, 10, 105, 19);
     auto* next = new FlatEdit(&host);
     next->setGeometry(10, 40, 105, 19);
@@ -184,7 +184,7 @@ void TestFlatMaskEdit::maskExitCheckWithErrorBox() {
     ModalAnswerer answerer;
     answerer.expect(QStringLiteral("Escape"));
     // The window's activation gives the date field, its first child, the focus: that enters it too.
-    ShowActive(host);
+    showActive(host);
     QTRY_VERIFY(date->hasFocus());
     date->setCursorPosition(10);
     QTest::keyClick(date, Qt::Key_Backspace);
@@ -192,11 +192,11 @@ void TestFlatMaskEdit::maskExitCheckWithErrorBox() {
 
     QTRY_VERIFY(answerer.allAnswered());
     QTest::qWait(100);
-    QCOMPARE(shown, QStringList{IncorrectValue});
+    QCOMPARE(shown, QStringList{incorrectValue});
     QCOMPARE(answerer.seen().size(), 1);
     QVERIFY(answerer.unexpected().isEmpty());
     // The offscreen platform hands the activation back to no window after a box; a desktop does it itself.
-    ShowActive(host);
+    showActive(host);
     QTRY_VERIFY(date->hasFocus());
 
     // The box's coming and going did not count as entering the field anew.
@@ -210,10 +210,10 @@ void TestFlatMaskEdit::maskExitCheckWithErrorBox() {
 void TestFlatMaskEdit::maskEnterChecksAtOnce() {
     Host host;
     auto* date = new FlatMaskEdit(&host);
-    date->setEditMask(DateMask);
+    date->setEditMask(dateMask);
     date->setFieldText(QStringLiteral("22/03/1978"));
     QSignalSpy failures(date, &FlatMaskEdit::validationFailed);
-    ShowActive(host);
+    showActive(host);
     date->setFocus();
     QTRY_VERIFY(date->hasFocus());
 
@@ -225,7 +225,7 @@ void TestFlatMaskEdit::maskEnterChecksAtOnce() {
     date->setCursorPosition(0);
     QTest::keyClick(date, Qt::Key_Enter);
     QCOMPARE(failures.count(), 1);
-    QCOMPARE(failures.first().first().toString(), IncorrectValue);
+    QCOMPARE(failures.first().first().toString(), incorrectValue);
     QCOMPARE(date->cursorPosition(), 8);
     QVERIFY(date->hasFocus());
 }
@@ -233,12 +233,12 @@ void TestFlatMaskEdit::maskEnterChecksAtOnce() {
 void TestFlatMaskEdit::maskEscapeRestoresEntryText() {
     Host host;
     auto* date = new FlatMaskEdit(&host);
-    date->setEditMask(DateMask);
+    date->setEditMask(dateMask);
     auto* next = new FlatEdit(&host);
     next->move(0, 40);
     date->setFieldText(QStringLiteral("22/03/1978"));
     QSignalSpy failures(date, &FlatMaskEdit::validationFailed);
-    ShowActive(host);
+    showActive(host);
     next->setFocus();
     QTRY_VERIFY(next->hasFocus());
     // Set from code before the field is entered: this is the text Escape goes back to.

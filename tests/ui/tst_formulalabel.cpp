@@ -15,16 +15,16 @@ namespace {
 
 using Face = FormulaLabel::Face;
 
-const QString HommesCaption =
+const QString hommesCaption =
     QStringLiteral("$Métabolisme Hommes = 1,083 x 239 x Poids $>0,48 $x Taille $>0,50 $x Age $>- 0,13");
 
 // The fonts the formula sheet gives its two formula labels.
-FormulaLabel::Fonts SheetFonts() {
+FormulaLabel::Fonts sheetFonts() {
     return {arial(16, true), arial(13, true), arial(19, true),
             screenFont(QStringLiteral("Symbol"), 19, true)};
 }
 
-int CountPixels(const QImage& image, const QRect& area, QRgb color) {
+int countPixels(const QImage& image, const QRect& area, QRgb color) {
     int count = 0;
     const QRect clipped = area.intersected(image.rect());
     for (int y = clipped.top(); y <= clipped.bottom(); ++y)
@@ -35,18 +35,18 @@ int CountPixels(const QImage& image, const QRect& area, QRgb color) {
 }
 
 // Text ink: the sheet's text colours are all far brighter in green than the window and the disc.
-bool IsInk(QRgb pixel) {
+bool isInk(QRgb pixel) {
     return qGreen(pixel) >= 208;
 }
 
 // The first and last rows of the area holding ink, or -1 for both.
-std::pair<int, int> InkRows(const QImage& image, const QRect& area) {
+std::pair<int, int> inkRows(const QImage& image, const QRect& area) {
     const QRect clipped = area.intersected(image.rect());
     int first = -1;
     int last = -1;
     for (int y = clipped.top(); y <= clipped.bottom(); ++y)
         for (int x = clipped.left(); x <= clipped.right(); ++x)
-            if (IsInk(image.pixel(x, y))) {
+            if (isInk(image.pixel(x, y))) {
                 if (first < 0)
                     first = y;
                 last = y;
@@ -54,7 +54,7 @@ std::pair<int, int> InkRows(const QImage& image, const QRect& area) {
     return {first, last};
 }
 
-constexpr QRgb White = qRgb(255, 255, 255);
+constexpr QRgb white = qRgb(255, 255, 255);
 constexpr QRgb lightYellow = qRgb(255, 255, 128);
 
 } // namespace
@@ -90,8 +90,8 @@ void TestFormulaLabel::cleanupTestCase() {
 }
 
 void TestFormulaLabel::exponentPieces() {
-    const FormulaLabel::Fonts fonts = SheetFonts();
-    const FormulaLabel::Run run = FormulaLabel::Layout(HommesCaption, fonts, 19);
+    const FormulaLabel::Fonts fonts = sheetFonts();
+    const FormulaLabel::Run run = FormulaLabel::Layout(hommesCaption, fonts, 19);
 
     const QStringList texts = {QStringLiteral("Métabolisme Hommes = 1,083 x 239 x Poids "),
                                QStringLiteral("0,48 "),
@@ -131,7 +131,7 @@ void TestFormulaLabel::exponentPieces() {
     // An exponent's baseline lies above the main text's.
     QVERIFY(run.pieces[1].rect.top() + small.ascent() < run.pieces[0].rect.top() + text.ascent());
 
-    QCOMPARE(form_->OHSymbLabel1->caption(), HommesCaption);
+    QCOMPARE(form_->OHSymbLabel1->caption(), hommesCaption);
     QCOMPARE(
         form_->OHSymbLabel2->caption(),
         QStringLiteral("$Métabolisme Femmes = 0,963 x 239 x Poids $>0,48 $x Taille $>0,50 $x Age $>- 0,13"));
@@ -198,7 +198,7 @@ void TestFormulaLabel::markupFaces() {
     QFETCH(QStringList, texts);
     QFETCH(QList<int>, faces);
 
-    const FormulaLabel::Fonts fonts = SheetFonts();
+    const FormulaLabel::Fonts fonts = sheetFonts();
     const FormulaLabel::Run run = FormulaLabel::Layout(caption, fonts, 19);
     QCOMPARE(run.pieces.size(), std::size_t(texts.size()));
     int runHeight = 0;
@@ -230,9 +230,9 @@ void TestFormulaLabel::tabsExpanded() {
 
 void TestFormulaLabel::exponentsDrawnRaised() {
     const FormulaLabel* label = form_->OHSymbLabel1;
-    const FormulaLabel::Run run = FormulaLabel::Layout(label->caption(), SheetFonts(), label->height());
-    const QFontMetrics text(SheetFonts()[0]);
-    const QFontMetrics small(SheetFonts()[1]);
+    const FormulaLabel::Run run = FormulaLabel::Layout(label->caption(), sheetFonts(), label->height());
+    const QFontMetrics text(sheetFonts()[0]);
+    const QFontMetrics small(sheetFonts()[1]);
     // The rows of this label that the second formula line, just below, does not reach.
     const int top = label->y();
     const int bottom = form_->OHSymbLabel2->y() - 1;
@@ -242,32 +242,32 @@ void TestFormulaLabel::exponentsDrawnRaised() {
 
     // The main text's baseline and x-height, from the "x" that opens "x Taille ".
     const QRect x = columns(run.pieces[2].rect.left(), text.horizontalAdvance('x'));
-    const auto [xTop, xBottom] = InkRows(sheet_, x);
+    const auto [xTop, xBottom] = inkRows(sheet_, x);
     QVERIFY(xTop > top && xBottom > xTop);
 
     for (const FormulaLabel::Piece& piece : run.pieces) {
         const QRect area = columns(piece.rect.left(), piece.rect.width());
         if (piece.face != Face::Small) {
-            QVERIFY2(CountPixels(sheet_, area, White) > 0, qPrintable(piece.text));
-            QCOMPARE(CountPixels(sheet_, area, lightYellow), 0);
+            QVERIFY2(countPixels(sheet_, area, white) > 0, qPrintable(piece.text));
+            QCOMPARE(countPixels(sheet_, area, lightYellow), 0);
             continue;
         }
-        QVERIFY2(CountPixels(sheet_, area, lightYellow) > 0, qPrintable(piece.text));
-        QCOMPARE(CountPixels(sheet_, area, White), 0);
+        QVERIFY2(countPixels(sheet_, area, lightYellow) > 0, qPrintable(piece.text));
+        QCOMPARE(countPixels(sheet_, area, white), 0);
 
         // Its first digit stands on a baseline above the main text's and rises above the "x".
         const qsizetype digit = piece.text.indexOf(QLatin1Char('0'));
         QVERIFY(digit >= 0);
         const QRect zero = columns(piece.rect.left() + small.horizontalAdvance(piece.text.left(digit)),
                                    small.horizontalAdvance(QLatin1Char('0')));
-        const auto [zeroTop, zeroBottom] = InkRows(sheet_, zero);
+        const auto [zeroTop, zeroBottom] = inkRows(sheet_, zero);
         QVERIFY2(zeroTop > top && zeroBottom > zeroTop, qPrintable(piece.text));
         QVERIFY2(zeroBottom < xBottom - 1, qPrintable(piece.text));
         QVERIFY2(zeroTop < xTop, qPrintable(piece.text));
     }
     // Nothing is drawn right of the run.
     const QRect after = columns(run.box.width() + 2, label->width() - run.box.width() - 2);
-    QCOMPARE(CountPixels(sheet_, after, lightYellow) + CountPixels(sheet_, after, White), 0);
+    QCOMPARE(countPixels(sheet_, after, lightYellow) + countPixels(sheet_, after, white), 0);
 }
 
 QTEST_MAIN(TestFormulaLabel)

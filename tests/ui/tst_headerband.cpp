@@ -13,7 +13,7 @@ namespace {
 const QColor amber(255, 209, 87);
 const QColor maroon(128, 0, 0);
 
-bool Near(const QColor& a, const QColor& b, int tolerance = 3) {
+bool near(const QColor& a, const QColor& b, int tolerance = 3) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
@@ -58,15 +58,15 @@ void TestHeaderBand::headerBandColors() {
     band.setEffect(HeaderBand::Effect(effect));
     const QImage image = band.grab().toImage();
     for (int y : {0, 15, 29}) {
-        QVERIFY(Near(image.pixelColor(0, y), start));
-        QVERIFY(Near(image.pixelColor(200, y), start));
-        QVERIFY(Near(image.pixelColor(100, y), middle));
+        QVERIFY(near(image.pixelColor(0, y), start));
+        QVERIFY(near(image.pixelColor(200, y), start));
+        QVERIFY(near(image.pixelColor(100, y), middle));
         // Mirrored about the centre line.
-        QVERIFY(Near(image.pixelColor(40, y), image.pixelColor(160, y)));
+        QVERIFY(near(image.pixelColor(40, y), image.pixelColor(160, y)));
     }
     if (middle != start) {
         const QColor quarter = image.pixelColor(50, 15);
-        QVERIFY(!Near(quarter, start, 20) && !Near(quarter, end, 20));
+        QVERIFY(!near(quarter, start, 20) && !near(quarter, end, 20));
     }
 }
 
@@ -74,10 +74,10 @@ void TestHeaderBand::headerBandPassesMouseOn() {
     Host host;
     auto* band = new HeaderBand(&host);
     band->setGeometry(0, 0, 400, 105);
-    ShowActive(host);
+    showActive(host);
     QTest::mouseClick(band, Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseClick(band, Qt::RightButton, {}, QPoint(50, 50));
-    SendContextMenu(band, QPoint(50, 50));
+    sendContextMenu(band, QPoint(50, 50));
     QCOMPARE(host.presses, 2);
     QCOMPARE(host.contextMenus, 1);
     QCOMPARE(band->focusPolicy(), Qt::NoFocus);

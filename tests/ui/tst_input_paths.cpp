@@ -44,7 +44,7 @@ void wheelAt(QPoint at, int notches) {
     QApplication::sendEvent(target, &wheel);
 }
 
-QStringList ResultTexts() {
+QStringList resultTexts() {
     return {programform->EDITBLACK->text(),   programform->EDITHARRIS->text(),
             programform->EDITROZA->text(),    programform->EDITBESOIN1->text(),
             programform->EDITBESOIN2->text(), programform->EDITBESOIN3->text()};
@@ -159,14 +159,14 @@ private slots:
     // The wheel acts on the focused control only: at start the first chart, which ignores it.
     void theWheelStepsOnlyAFocusedList() {
         WindowSet windows(Today2009);
-        const QStringList before = ResultTexts();
+        const QStringList before = resultTexts();
         for (FlatComboBox* list : {programform->COMBONAP, programform->COMBOSEX}) {
             wheelAt(list->geometry().center(), 1);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(programform->Chart1));
         }
         QCOMPARE(programform->COMBONAP->currentIndex(), 1);
         QCOMPARE(programform->COMBOSEX->currentIndex(), 0);
-        QCOMPARE(ResultTexts(), before);
+        QCOMPARE(resultTexts(), before);
 
         // Focused, the activity list steps as if picked, and the new level recalculates.
         programform->COMBONAP->setFocus(Qt::TabFocusReason);

@@ -19,7 +19,7 @@ class TestLinkLabel : public QObject {
     Q_OBJECT
 
 public slots:
-    void catchUrl(const QUrl& url) { openedUrls.append(url); }
+    void catchUrl(const QUrl& url) { openedUrls_.append(url); }
 
 private slots:
     void initTestCase();
@@ -31,7 +31,7 @@ private slots:
     void linkRightClickReachesWindow();
 
 private:
-    QList<QUrl> openedUrls;
+    QList<QUrl> openedUrls_;
 };
 
 void TestLinkLabel::initTestCase() {
@@ -46,7 +46,7 @@ void TestLinkLabel::cleanupTestCase() {
 void TestLinkLabel::cleanup() {
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    openedUrls.clear();
+    openedUrls_.clear();
 }
 
 void TestLinkLabel::linkHoverLook() {
@@ -62,16 +62,16 @@ void TestLinkLabel::linkHoverLook() {
     QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
 
     QImage normal = link.grab().toImage();
-    QVERIFY(HasColor(normal, Qt::white));
-    QVERIFY(!HasColor(normal, amber));
+    QVERIFY(hasColor(normal, Qt::white));
+    QVERIFY(!hasColor(normal, amber));
 
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), link.mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(&link, &enter);
     QVERIFY(link.isHovered());
     QVERIFY(link.currentLook().font.underline());
     const QImage hovered = link.grab().toImage();
-    QVERIFY(HasColor(hovered, amber));
-    QVERIFY(!HasColor(hovered, Qt::white));
+    QVERIFY(hasColor(hovered, amber));
+    QVERIFY(!hasColor(hovered, Qt::white));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&link, &leave);
@@ -84,30 +84,30 @@ void TestLinkLabel::linkClickOpensTrimmedUrl() {
     link.resize(200, 18);
     QStringList order;
     connect(&link, &LinkLabel::clicked, this,
-            [&] { order << QStringLiteral("clicked") << QString::number(openedUrls.size()); });
+            [&] { order << QStringLiteral("clicked") << QString::number(openedUrls_.size()); });
     link.setUrl(QStringLiteral("  solvaren-test:auteur@exemple.fr  "));
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(order, (QStringList{QStringLiteral("clicked"), QStringLiteral("0")}));
-    QCOMPARE(openedUrls, QList<QUrl>{QUrl(QStringLiteral("solvaren-test:auteur@exemple.fr"))});
+    QCOMPARE(openedUrls_, QList<QUrl>{QUrl(QStringLiteral("solvaren-test:auteur@exemple.fr"))});
 
     QTest::mouseClick(&link, Qt::RightButton, {}, QPoint(5, 5));
-    QCOMPARE(openedUrls.size(), 1);
+    QCOMPARE(openedUrls_.size(), 1);
 
     // Nothing is registered for this one: the click goes by without a word.
     link.setUrl(QStringLiteral("solvaren-nothing:here"));
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(order.size(), 4);
-    QCOMPARE(openedUrls.size(), 1);
+    QCOMPARE(openedUrls_.size(), 1);
 }
 
 void TestLinkLabel::linkRightClickReachesWindow() {
     Host host;
     auto* link = new LinkLabel(&host);
     link->setGeometry(10, 10, 200, 18);
-    ShowActive(host);
+    showActive(host);
     QTest::mousePress(link, Qt::RightButton, {}, QPoint(5, 5));
     QTest::mouseRelease(link, Qt::RightButton, {}, QPoint(5, 5));
-    SendContextMenu(link, QPoint(5, 5));
+    sendContextMenu(link, QPoint(5, 5));
     QCOMPARE(host.presses, 1);
     QCOMPARE(host.contextMenus, 1);
 }

@@ -11,7 +11,7 @@ using namespace solvaren;
 
 namespace {
 
-QString WriteSquareSvg(const QTemporaryDir& dir) {
+QString writeSquareSvg(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("square.svg"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -48,7 +48,7 @@ void TestPictureBox::cleanup() {
 
 void TestPictureBox::pictureDrawnCentred() {
     QTemporaryDir dir;
-    const QString svg = WriteSquareSvg(dir);
+    const QString svg = writeSquareSvg(dir);
     const QString png = dir.filePath(QStringLiteral("square.png"));
     QImage raster(48, 32, QImage::Format_ARGB32);
     raster.fill(Qt::red);
@@ -90,7 +90,7 @@ void TestPictureBox::pictureMissingDrawsNothing() {
     QImage image(48, 48, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     box.render(&image, {}, {}, QWidget::RenderFlags());
-    QVERIFY(!HasColor(image, Qt::black) && image.pixelColor(24, 24).alpha() == 0);
+    QVERIFY(!hasColor(image, Qt::black) && image.pixelColor(24, 24).alpha() == 0);
 }
 
 void TestPictureBox::pictureTakesDensePixels() {
@@ -109,7 +109,7 @@ void TestPictureBox::pictureTakesDensePixels() {
     PictureBox box(png);
     QCOMPARE(box.pictureSize(), QSize(48, 32));
     box.resize(48, 32);
-    QVERIFY(!HasColor(box.grab().toImage(), Qt::blue));
+    QVERIFY(!hasColor(box.grab().toImage(), Qt::blue));
     QImage twice(96, 64, QImage::Format_ARGB32);
     twice.setDevicePixelRatio(2);
     twice.fill(Qt::transparent);
@@ -117,7 +117,7 @@ void TestPictureBox::pictureTakesDensePixels() {
     QCOMPARE(twice.pixelColor(0, 30), QColor(Qt::red));
     QCOMPARE(twice.pixelColor(1, 30), QColor(Qt::blue));
     QCOMPARE(twice.pixelColor(2, 30), QColor(Qt::red));
-    QVERIFY(!HasColor(box.grab().toImage(), Qt::blue));
+    QVERIFY(!hasColor(box.grab().toImage(), Qt::blue));
 
     // The 2x file alone stands in at 1x, at half its size.
     QVERIFY(QFile::remove(png));
@@ -150,16 +150,16 @@ void TestPictureBox::pictureClicks() {
     QFETCH(int, parentPresses);
     QTemporaryDir dir;
     Host host;
-    auto* picture = new PictureBox(WriteSquareSvg(dir), &host);
+    auto* picture = new PictureBox(writeSquareSvg(dir), &host);
     picture->setGeometry(100, 100, 48, 48);
     picture->setCommand(command);
     QSignalSpy clicked(picture, &PictureBox::clicked);
-    ShowActive(host);
+    showActive(host);
 
     const auto mouseButton = Qt::MouseButton(button);
     QTest::mousePress(picture, mouseButton, {}, QPoint(24, 24));
     QTest::mouseRelease(picture, mouseButton, {}, releaseInside ? QPoint(24, 24) : QPoint(60, 24));
-    SendContextMenu(picture, QPoint(24, 24));
+    sendContextMenu(picture, QPoint(24, 24));
     QCOMPARE(clicked.count(), clicks);
     QCOMPARE(host.presses, parentPresses);
     QCOMPARE(host.contextMenus, 1);

@@ -28,18 +28,18 @@ ReferenceWindow* windowNamed(const QString& name) {
     return ProposForm;
 }
 
-QWidget* Element(ReferenceWindow* window, const QString& name) {
+QWidget* elementNamed(ReferenceWindow* window, const QString& name) {
     if (name == QLatin1String("window"))
         return window;
     return window->findChild<QWidget*>(name);
 }
 
-void Click(ReferenceWindow* window, Qt::MouseButton button, QPoint at) {
+void click(ReferenceWindow* window, Qt::MouseButton button, QPoint at) {
     QTest::mouseClick(window->windowHandle(), button, {}, at);
 }
 
 // Both ways round, as a real wheel turned back and forth.
-void Wheel(ReferenceWindow* window, QPoint at) {
+void wheel(ReferenceWindow* window, QPoint at) {
     QWidget* target = window->childAt(at);
     if (!target)
         target = window;
@@ -139,7 +139,7 @@ void TestReferenceWindow::rightClickHides() {
     QFETCH(bool, byMouse);
 
     ReferenceWindow* const shown = windowNamed(window);
-    QWidget* target = Element(shown, element);
+    QWidget* target = elementNamed(shown, element);
     QVERIFY(target);
     QVERIFY(target->rect().contains(target->mapFrom(shown, at)));
     // The click lands on the element itself, not on something lying over it.
@@ -151,13 +151,13 @@ void TestReferenceWindow::rightClickHides() {
     bool menuShown = false;
     const ModalRun run = runModal(*shown, [&] {
         // Nothing else a person does closes it first.
-        Click(shown, Qt::LeftButton, at);
-        Wheel(shown, at);
+        click(shown, Qt::LeftButton, at);
+        wheel(shown, at);
         QTest::keyClick(shown, Qt::Key_Escape);
         QTest::keyClick(shown, Qt::Key_Return);
         openAfterOthers = shown->isVisible();
         if (byMouse) {
-            Click(shown, Qt::RightButton, at);
+            click(shown, Qt::RightButton, at);
         } else {
             const QPoint local = target->mapFrom(shown, at);
             QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
@@ -182,7 +182,7 @@ void TestReferenceWindow::rightClickHides() {
     const ModalRun again = runModal(*shown, [&] {
         shownAgain = shown->isVisible() && shown->windowHandle() && shown->windowHandle()->isVisible();
         geometry = shown->frameGeometry();
-        Click(shown, Qt::RightButton, at);
+        click(shown, Qt::RightButton, at);
     });
     QVERIFY(shownAgain);
     QCOMPARE(again.result, int(QDialog::Rejected));
@@ -240,7 +240,7 @@ void TestReferenceWindow::otherInputKeepsOpen() {
         else if (input == QLatin1String("double"))
             QTest::mouseDClick(native, Qt::LeftButton, {}, at);
         else if (input == QLatin1String("wheel"))
-            Wheel(shown, at);
+            wheel(shown, at);
         else if (input == QLatin1String("Escape"))
             QTest::keyClick(native, Qt::Key_Escape);
         else if (input == QLatin1String("Return"))

@@ -14,9 +14,9 @@ using namespace solvaren;
 
 namespace {
 
-const QString DateMask = QStringLiteral("!99/99/0000;1;_");
+const QString dateMask = QStringLiteral("!99/99/0000;1;_");
 
-QCursor* OverrideCursor() {
+QCursor* overrideCursor() {
     return QGuiApplication::overrideCursor();
 }
 
@@ -70,7 +70,7 @@ void TestRefusedDrag::displayOnlyRefusesPresses() {
     }
     case Refuser::MaskEdit: {
         auto* edit = new FlatMaskEdit(&host);
-        edit->setEditMask(DateMask);
+        edit->setEditMask(dateMask);
         edit->setFieldText(QStringLiteral("14/06/2024"));
         edit->setDisplayOnly(true);
         target = text = edit;
@@ -88,23 +88,23 @@ void TestRefusedDrag::displayOnlyRefusesPresses() {
     }
     if (kind != Refuser::SpinText)
         target->setGeometry(10, 40, 105, 19);
-    ShowActive(host);
+    showActive(host);
     focused->setFocus();
     QTRY_VERIFY(focused->hasFocus());
     text->setCursorPosition(0);
 
     const QPoint inside(text->width() - 20, text->height() / 2);
     QTest::mousePress(target, Qt::LeftButton, {}, inside);
-    QVERIFY(OverrideCursor());
-    QCOMPARE(OverrideCursor()->shape(), Qt::ForbiddenCursor);
+    QVERIFY(overrideCursor());
+    QCOMPARE(overrideCursor()->shape(), Qt::ForbiddenCursor);
     QTest::mouseMove(target, QPoint(2, inside.y()));
-    QVERIFY(OverrideCursor());
+    QVERIFY(overrideCursor());
     QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(2, inside.y()));
-    QVERIFY(!OverrideCursor());
+    QVERIFY(!overrideCursor());
     QTest::mouseDClick(target, Qt::LeftButton, {}, inside);
-    QVERIFY(OverrideCursor());
+    QVERIFY(overrideCursor());
     QTest::mouseRelease(target, Qt::LeftButton, {}, inside);
-    QVERIFY(!OverrideCursor());
+    QVERIFY(!overrideCursor());
 
     QVERIFY(focused->hasFocus());
     QVERIFY(!text->hasFocus());
@@ -121,14 +121,14 @@ void TestRefusedDrag::displayOnlyKeepsEditMenu() {
     edit->setDisplayOnly(true);
     auto* spin = new SpinEditInteger(&host);
     spin->move(0, 40);
-    ShowActive(host);
+    showActive(host);
 
     for (QWidget* field :
          {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin->findChild<QLineEdit*>())}) {
         QTest::mousePress(field, Qt::RightButton, {}, QPoint(5, 5));
-        QVERIFY(!OverrideCursor());
+        QVERIFY(!overrideCursor());
         QTest::mouseRelease(field, Qt::RightButton, {}, QPoint(5, 5));
-        SendContextMenu(field, QPoint(5, 5));
+        sendContextMenu(field, QPoint(5, 5));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         QStringList texts;

@@ -92,7 +92,7 @@ void TestSpinEditInteger::spinNeverFocusedNorTyped() {
     spin->move(10, 40);
     auto* after = new FlatEdit(&host);
     after->setGeometry(10, 70, 105, 19);
-    ShowActive(host);
+    showActive(host);
     before->setFocus();
     QTRY_VERIFY(before->hasFocus());
 

@@ -12,11 +12,11 @@ using namespace solvaren;
 
 namespace {
 
-const QColor Khaki(140, 132, 104);
+const QColor khaki(140, 132, 104);
 // Where the About window shows its fading line.
-const QRect FadingLineBox(26, 152, 349, 25);
+const QRect fadingLineBox(26, 152, 349, 25);
 
-int CountInk(const QImage& image, const QRect& area, QRgb ground) {
+int countInk(const QImage& image, const QRect& area, QRgb ground) {
     int ink = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -165,7 +165,7 @@ void TestTextFader::frameMixesTheTwoTexts() {
     QFETCH(int, progress);
 
     // A ground that differs in every channel from pixel to pixel.
-    QImage backdrop(FadingLineBox.size(), QImage::Format_RGB32);
+    QImage backdrop(fadingLineBox.size(), QImage::Format_RGB32);
     for (int y = 0; y < backdrop.height(); ++y)
         for (int x = 0; x < backdrop.width(); ++x)
             backdrop.setPixel(x, y, qRgb((x * 7) % 256, (x + y * 10) % 256, (x * 3 + y * 5) % 256));
@@ -220,11 +220,11 @@ void TestTextFader::lineIsPlacedInItsBox() {
     font.setPixelSize(13);
     const QFontMetrics metrics(font);
     QCOMPARE(metrics.height(), 15);
-    QCOMPARE(metrics.horizontalAdvance(text) > FadingLineBox.width(), lines > 1);
+    QCOMPARE(metrics.horizontalAdvance(text) > fadingLineBox.width(), lines > 1);
 
     // The whole block, drawn from the top of a canvas tall enough for it.
-    const QRgb ground = Khaki.rgb();
-    QImage block(FadingLineBox.width(), 15 * lines, QImage::Format_RGB32);
+    const QRgb ground = khaki.rgb();
+    QImage block(fadingLineBox.width(), 15 * lines, QImage::Format_RGB32);
     block.fill(ground);
     {
         QPainter painter(&block);
@@ -233,9 +233,9 @@ void TestTextFader::lineIsPlacedInItsBox() {
         painter.drawText(block.rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
     }
     for (int line = 0; line < lines; ++line)
-        QVERIFY(CountInk(block, QRect(0, 15 * line, block.width(), 15), ground) > 0);
+        QVERIFY(countInk(block, QRect(0, 15 * line, block.width(), 15), ground) > 0);
 
-    QImage backdrop(FadingLineBox.size(), QImage::Format_RGB32);
+    QImage backdrop(fadingLineBox.size(), QImage::Format_RGB32);
     backdrop.fill(ground);
     const QImage frame = TextFader::composeFrame(backdrop, QString(), text, 100, font, Qt::white);
     for (int y = 0; y < frame.height(); ++y) {
@@ -263,9 +263,9 @@ void TestTextFader::lineShowsWhatLiesBeneath() {
     ProposForm->hide();
 
     // The line on screen is its composed frame, copied as a whole.
-    QCOMPARE(window.copy(FadingLineBox), frame);
+    QCOMPARE(window.copy(fadingLineBox), frame);
     // Above the letters, the lower part of the disc shows through the line's box.
-    const QRect under = ProposForm->Image2->geometry().intersected(FadingLineBox);
+    const QRect under = ProposForm->Image2->geometry().intersected(fadingLineBox);
     QVERIFY(!under.isEmpty());
     for (int y = under.top(); y < under.top() + 3; ++y)
         for (int x = under.left(); x <= under.right(); ++x)
