@@ -1,3 +1,4 @@
+#include "testing/SheetPixels.h"
 #include "testing/WindowSet.h"
 #include "ui/controls/FormulaLabel.h"
 #include "ui/controls/ScreenFont.h"
@@ -22,21 +23,6 @@ const QString hommesCaption =
 FormulaLabel::Fonts sheetFonts() {
     return {arial(16, true), arial(13, true), arial(19, true),
             screenFont(QStringLiteral("Symbol"), 19, true)};
-}
-
-int countPixels(const QImage& image, const QRect& area, QRgb color) {
-    int count = 0;
-    const QRect clipped = area.intersected(image.rect());
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF))
-                ++count;
-    return count;
-}
-
-// Text ink: the sheet's text colours are all far brighter in green than the window and the disc.
-bool isInk(QRgb pixel) {
-    return qGreen(pixel) >= 208;
 }
 
 // The first and last rows of the area holding ink, or -1 for both.

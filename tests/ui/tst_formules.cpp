@@ -1,4 +1,5 @@
 #include "testing/ModalAnswerer.h"
+#include "testing/SheetPixels.h"
 #include "testing/WindowSet.h"
 #include "ui/controls/FormulaLabel.h"
 #include "ui/controls/HeaderBand.h"
@@ -18,21 +19,6 @@
 using namespace solvaren;
 
 namespace {
-
-int countPixels(const QImage& image, const QRect& area, QRgb color) {
-    int count = 0;
-    const QRect clipped = area.intersected(image.rect());
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF))
-                ++count;
-    return count;
-}
-
-// Text ink: the sheet's text colours are all far brighter in green than the window and the disc.
-bool isInk(QRgb pixel) {
-    return qGreen(pixel) >= 208;
-}
 
 // The rightmost column of the area holding ink, or -1.
 int rightmostInk(const QImage& image, const QRect& area) {
