@@ -2,15 +2,40 @@
 
 #include "ui/controls/Accessibility.h"
 
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QScreen>
 
 namespace solvaren {
 
+namespace {
+
+// Qt posts every new widget a request to be polished in the event loop's next round. A window built at
+// start-up and shown only later need not be polished then: showing it, drawing it into a picture or asking
+// its sizes polishes it on the spot. The filter drops those requests for the window and every widget later
+// made inside it, so its polishing (styles, and text sizing done at polish) waits for its first use.
+class PolishWhenUsed final : public QObject {
+public:
+    explicit PolishWhenUsed(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+                child->installEventFilter(this);
+            return false;
+        }
+        return event->type() == QEvent::PolishRequest;
+    }
+};
+
+} // namespace
+
 ReferenceWindow::ReferenceWindow(const QString& title, QSize size, const QColor& background, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     accessibility::install(*this);
+    new PolishWhenUsed(*this);
     setWindowTitle(title);
     setFixedSize(size);
     QPalette colors = palette();

@@ -49,6 +49,7 @@ private slots:
     void labels_data();
     void labels();
     void rightAlignedUnits();
+    void unitsFitWhenFirstShown();
     void stacking();
 
     void sameInstanceAtEveryOpening();
@@ -187,6 +188,22 @@ void TestFormules::rightAlignedUnits() {
         const int ink = rightmostInk(sheet_, label->geometry().adjusted(-20, 0, 20, 0));
         QVERIFY2(ink >= 692 && ink <= 696, name);
     }
+}
+
+void TestFormules::unitsFitWhenFirstShown() {
+    // A sheet built, left hidden through event-loop rounds, then shown without being drawn into a picture
+    // first: its units title is sized to its text, right edge kept, by the time the sheet is on screen.
+    TFormuleForm form;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto* title = form.findChild<QLabel*>(QStringLiteral("Label11"));
+    QVERIFY(title);
+    const QFontMetrics metrics(title->font());
+    QCOMPARE(title->geometry(), QRect(697 - metrics.horizontalAdvance(title->text()), 308,
+                                      metrics.horizontalAdvance(title->text()), metrics.height()));
+    form.hide();
 }
 
 void TestFormules::stacking() {
