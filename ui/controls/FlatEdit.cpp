@@ -43,6 +43,10 @@ FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void FlatEdit::setText(const QString& text) {
+    // A field that already shows this text from its beginning is left as it is: every calculation writes
+    // all six results, mostly unchanged, and moving the caret would repaint each field for nothing.
+    if (text == this->text() && cursorPosition() == 0 && !hasSelectedText() && keptSelectionStart_ < 0)
+        return;
     keptSelectionStart_ = -1;
     QLineEdit::setText(text);
     setCursorPosition(0);
