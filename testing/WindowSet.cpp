@@ -1,5 +1,9 @@
 #include "testing/WindowSet.h"
 
+#include "ui/controls/FlatComboBox.h"
+#include "ui/controls/FlatEdit.h"
+#include "ui/controls/FlatMaskEdit.h"
+#include "ui/controls/SpinEditInteger.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 
@@ -35,4 +39,13 @@ WindowSet::WindowSet(std::optional<std::chrono::year_month_day> today, bool show
 WindowSet::~WindowSet() {
     instances_.reset();
     solvaren::setFixedToday(std::nullopt);
+}
+
+QStringList printedWindowTexts() {
+    const Tprogramform& f = *programform;
+    return {f.EditNOM->text(),         f.EditPRENOM->text(), f.EditNAISSANCE->fieldText(),
+            f.EditEXAMEN->fieldText(), f.COMBOSEX->text(),   f.EDITTAILLE->text(),
+            f.EDITPOIDS->text(),       f.COMBONAP->text(),   f.EDITBLACK->text(),
+            f.EDITHARRIS->text(),      f.EDITROZA->text(),   f.EDITBESOIN1->text(),
+            f.EDITBESOIN2->text(),     f.EDITBESOIN3->text()};
 }

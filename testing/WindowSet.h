@@ -3,6 +3,7 @@
 #include "ui/InstanceSet.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <optional>
@@ -25,6 +26,9 @@ private:
 // Applies what the program sets at start (translations, fonts, settings, title) to the test's
 // application object; safe to call more than once.
 void initializeTestApplication();
+
+// The fourteen texts of the main window a page prints, in the order the page is filled.
+QStringList printedWindowTexts();
 
 // Where tests leave the pictures they render, for a person to look at.
 QString testOutputPath(const QString& fileName);

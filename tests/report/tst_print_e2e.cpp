@@ -53,16 +53,6 @@ const QHash<QString, QString> shortenedResults{
     {QStringLiteral("QRLabel18"), QStringLiteral("2498,60041")},
 };
 
-// The fourteen texts of the main window a page prints, in the order the page is filled.
-QStringList windowTexts() {
-    const Tprogramform& f = *programform;
-    return {f.EditNOM->text(),         f.EditPRENOM->text(), f.EditNAISSANCE->fieldText(),
-            f.EditEXAMEN->fieldText(), f.COMBOSEX->text(),   f.EDITTAILLE->text(),
-            f.EDITPOIDS->text(),       f.COMBONAP->text(),   f.EDITBLACK->text(),
-            f.EDITHARRIS->text(),      f.EDITROZA->text(),   f.EDITBESOIN1->text(),
-            f.EDITBESOIN2->text(),     f.EDITBESOIN3->text()};
-}
-
 ChartContents contentsOf(const BarChart& chart) {
     return {chart.settings(), chart.series(), chart.formatSettings()};
 }
@@ -342,7 +332,7 @@ void TestPrintEndToEnd::commandDuringARunStartsNoSecondRun() {
 void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
     WindowSet windows(year{2009} / June / 15);
     Tprogramform& f = *programform;
-    const QStringList atOui = windowTexts();
+    const QStringList atOui = printedWindowTexts();
     const ChartContents basalAtOui = contentsOf(*f.Chart1);
     const ChartContents needsAtOui = contentsOf(*f.Chart2);
     QVERIFY(!atOui.last().isEmpty());
@@ -471,7 +461,7 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
     const year_month_day today = year{2009} / June / 15;
     WindowSet windows(today);
     Tprogramform& f = *programform;
-    const QStringList before = windowTexts();
+    const QStringList before = printedWindowTexts();
     // An entry changed without "Calculer": the window still shows the results of the one before.
     if (change == QLatin1String("weight"))
         QTest::mouseClick(f.EDITPOIDS->upButton(), Qt::LeftButton);
@@ -483,8 +473,8 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
         f.EditNAISSANCE->setFieldText(QString());
     else
         f.EditNAISSANCE->setFieldText(QStringLiteral("01/01/2030"));
-    QVERIFY(windowTexts() != before);
-    QCOMPARE(windowTexts().mid(8), before.mid(8));
+    QVERIFY(printedWindowTexts() != before);
+    QCOMPARE(printedWindowTexts().mid(8), before.mid(8));
 
     // What the page must show: the core's results for the entries as they stand.
     const solvaren::FormatSettings& format = solvaren::userFormatSettings();
@@ -503,7 +493,7 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
     } catch (const std::exception& error) {
         failure = solvaren::failureBoxText(QString::fromUtf8(error.what()));
     }
-    QStringList expected = windowTexts().mid(0, 8);
+    QStringList expected = printedWindowTexts().mid(0, 8);
     for (const double value : {results.black, results.harris, results.roza, results.needBlack,
                                results.needHarris, results.needRoza})
         expected.append(computed ? QString::fromStdString(solvaren::FloatToStr(value, format)) : QString());
@@ -520,7 +510,7 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
         QCOMPARE(scheduler_.jobs().size(), jobsBefore);
         // Nothing reached the page either.
         QCOMPARE(QuickReportImage->QRLabel2->caption(), QStringLiteral("Nom"));
-        QCOMPARE(windowTexts().mid(8), before.mid(8));
+        QCOMPARE(printedWindowTexts().mid(8), before.mid(8));
         return;
     }
 
@@ -528,7 +518,7 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
     QVERIFY(answers.allAnswered());
     QVERIFY(answers.unexpected().isEmpty());
     // The window shows what it printed.
-    QCOMPARE(windowTexts(), expected);
+    QCOMPARE(printedWindowTexts(), expected);
 
     QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
     const QList<PageWord> words = printedWords(scheduler_, QStringLiteral("print-changed"));

@@ -194,16 +194,6 @@ struct Model {
     bool charted = false;
 };
 
-// The fourteen texts a print run copies, in the report's order.
-QStringList printedTexts() {
-    const Tprogramform& f = *programform;
-    return {f.EditNOM->text(),         f.EditPRENOM->text(), f.EditNAISSANCE->fieldText(),
-            f.EditEXAMEN->fieldText(), f.COMBOSEX->text(),   f.EDITTAILLE->text(),
-            f.EDITPOIDS->text(),       f.COMBONAP->text(),   f.EDITBLACK->text(),
-            f.EDITHARRIS->text(),      f.EDITROZA->text(),   f.EDITBESOIN1->text(),
-            f.EDITBESOIN2->text(),     f.EDITBESOIN3->text()};
-}
-
 QStringList reportCaptions() {
     const TQuickReportImage& r = *QuickReportImage;
     return {r.QRLabel2->caption(),  r.QRLabel3->caption(),  r.QRLabel4->caption(),  r.QRLabel5->caption(),
@@ -523,7 +513,7 @@ void TestMonkey::printConfirmed() {
         model_.textsEmpty = true;
         model_.charted = true;
     }
-    printedTexts_ = printedTexts().mid(0, 8) + modelResultTexts();
+    printedTexts_ = printedWindowTexts().mid(0, 8) + modelResultTexts();
     printedResults_ = model_.results;
 }
 
