@@ -23,6 +23,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -412,10 +413,7 @@ void Tprogramform::Image11Click() {
     if (!solvaren::confirm(QStringLiteral("Imprimer le contenu de la fiche en cours ?         ")))
         return;
     printing_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{printing_};
+    const auto reset = qScopeGuard([this] { printing_ = false; });
 
     // A page never shows results beside entries they were not computed from: the calculation runs first,
     // as "Calculer" runs it, and a failure ends the command in its box before anything is printed. Without
