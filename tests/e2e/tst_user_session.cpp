@@ -161,6 +161,7 @@ private slots:
     void printsThePatient();
     void opensAndClosesTheFormulas();
     void opensAndClosesTheAbout();
+    void everythingRanOnTheGuiThread();
     void quitsOnlyWhenTheBoxSaysOui();
 
 private:
@@ -621,6 +622,21 @@ void TestUserSession::opensAndClosesTheAbout() {
     QVERIFY2(waitUntilGone(about), "a right-click does not close the About window");
     // The first chart's bar shows again where the window was.
     QVERIFY(waitUntil([&] { return shot().pixelColor(below) == patient_.pixelColor(below); }, 5000));
+}
+
+void TestUserSession::everythingRanOnTheGuiThread() {
+    // After every window has been drawn and a page printed: the threads the program has are its own and the
+    // X connection's reader, and none of the pool Qt starts to convert or blend large pictures in parallel.
+    QDir tasks(QStringLiteral("/proc/%1/task").arg(app_.processId()));
+    QStringList names;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names.append(QString::fromUtf8(comm.readAll()).trimmed());
+    }
+    QVERIFY2(!names.isEmpty(), "no threads read");
+    QVERIFY2(!names.contains(QStringLiteral("Thread (pooled)")),
+             qPrintable(QStringLiteral("threads: ") + names.join(QStringLiteral(", "))));
 }
 
 void TestUserSession::quitsOnlyWhenTheBoxSaysOui() {

@@ -127,6 +127,9 @@ void TestPictureBox::pictureTakesDensePixels() {
     QCOMPARE(halved.size(), QSize(48, 32));
     QCOMPARE(halved.pixelColor(24, 16), QColor(Qt::red));
     QCOMPARE(halved.pixelColor(47, 31), QColor(Qt::red));
+    // Scaled, it is smoothed: the first column mixes the 2x file's red and blue ones.
+    const QColor mixed = halved.pixelColor(0, 16);
+    QVERIFY2(mixed.red() > 0 && mixed.blue() > 0, qPrintable(mixed.name()));
 }
 
 void TestPictureBox::pictureClicks_data() {

@@ -111,7 +111,7 @@ void PictureBox::preparePixels(qreal ratio) {
         pixels_ = wanted > 1 ? oneX() : readImage(dense_, 2);
 }
 
-void PictureBox::paintEvent(QPaintEvent*) {
+void PictureBox::paintEvent(QPaintEvent* event) {
     if (size_.isEmpty())
         return;
     QPainter painter(this);
@@ -119,12 +119,21 @@ void PictureBox::paintEvent(QPaintEvent*) {
         return;
     // The ratio of the pixels actually painted: the window's, or an image's when the box is rendered into
     // one.
-    preparePixels(painter.paintEngine()->paintDevice()->devicePixelRatioF());
+    const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+    preparePixels(ratio);
     if (pixels_.isNull())
         return;
     const QRect target(QPoint((width() - size_.width()) / 2, (height() - size_.height()) / 2), size_);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, pixels_);
+    // At the screen's own ratio the picture is a plain copy, made on the program's one thread, as long as
+    // it is neither smoothed nor clipped to a region with holes. Either would send it through Qt's span
+    // filler, which hands a large picture, such as the disc under the fields, to a pool of threads it
+    // starts for the purpose. So it is smoothed only where its pixels are not the screen's, and drawn
+    // rectangle by rectangle of the region to paint.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, pixels_.devicePixelRatio() != ratio);
+    for (const QRect& piece : event->region()) {
+        painter.setClipRect(piece);
+        painter.drawImage(target, pixels_);
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
