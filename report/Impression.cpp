@@ -1,6 +1,7 @@
 #include "report/Impression.h"
 
 #include "core/failure.h"
+#include "report/PrintingModule.h"
 #include "ui/controls/Palette.h"
 #include "ui/controls/ScreenFont.h"
 
@@ -10,14 +11,10 @@
 #include <QImage>
 #include <QLibrary>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include <cmath>
 #include <string>
 #include <utility>
-
-#include <cups/cups.h>
 
 using namespace solvaren;
 
@@ -177,18 +174,13 @@ void drawChartArea(QPainter& painter, const ReportChartArea& area) {
     painter.restore();
 }
 
-// Qt's print engine hands the document to CUPS but drops its answer; CUPS keeps the status of its last
-// request, which tells whether the job was created. Its library is the one Qt's print plugin has loaded by
-// then: taken from there, it costs the program's start nothing.
-std::string cupsFailure() {
-    QLibrary cups(QStringLiteral("cups"), 2);
-    const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(cups.resolve("cupsLastError"));
-    const auto lastErrorString =
-        reinterpret_cast<decltype(&cupsLastErrorString)>(cups.resolve("cupsLastErrorString"));
-    if (!lastError || !lastErrorString || lastError() <= IPP_STATUS_OK_CONFLICTING)
-        return {};
-    const char* reason = lastErrorString();
-    return reason != nullptr ? reason : "?";
+// The printing module, loaded at the first print and kept: it lies where the build and the installation
+// both put it, relative to the program's own folder.
+printing::PrintFunction printingModule() {
+    static QLibrary module(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/" SOLVAREN_PRINTING_MODULE));
+    static const auto print = reinterpret_cast<printing::PrintFunction>(module.resolve(printing::printEntryPoint));
+    return print;
 }
 
 } // namespace
@@ -359,41 +351,36 @@ void TQuickReportImage::print(const ReportSnapshot& snapshot) {
     // the print server is slow, and the window goes on answering the user meanwhile.
     fill(snapshot);
 
-    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    // A printer built from a null QPrinterInfo would quietly pick some other printer.
-    if (printerInfo.isNull()) {
-        if (!QPrinterInfo::availablePrinterNames().isEmpty())
-            throw solvaren::Failure("Aucune imprimante par défaut n'est choisie : rien n'a été imprimé");
+    const printing::PrintFunction printOnDefaultPrinter = printingModule();
+    if (printOnDefaultPrinter == nullptr)
+        throw solvaren::Failure("L'impression a échoué : le module d'impression n'a pas pu être chargé");
+    const printing::PageRequest request{reportTitle, pageLayout(),
+                                        [this](QPainter& painter) { drawPage(painter); },
+                                        &TQuickReportImage::answerTheWindowMeanwhile};
+    printing::Outcome outcome;
+    printOnDefaultPrinter(request, outcome);
+
+    using Status = printing::Outcome::Status;
+    switch (outcome.status) {
+    case Status::Printed:
+        return;
+    case Status::NoDefaultPrinter:
+        throw solvaren::Failure("Aucune imprimante par défaut n'est choisie : rien n'a été imprimé");
+    case Status::NoPrinter:
         throw solvaren::Failure("Aucune imprimante n'est disponible : rien n'a été imprimé");
-    }
-
-    QPrinter printer(printerInfo, QPrinter::HighResolution);
-    printer.setDocName(reportTitle);
-    printer.setPageLayout(pageLayout());
-    printer.setFullPage(true);
-    printer.setCopyCount(1);
-    printer.setDuplex(QPrinter::DuplexNone);
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setPaperSource(QPrinter::Auto);
-    answerTheWindowMeanwhile();
-
-    QPainter painter;
-    if (!painter.begin(&printer))
+    case Status::NotOpened:
         throw solvaren::Failure(
             QStringLiteral("L'impression a échoué : l'imprimante %1 n'a pas pu ouvrir le document")
-                .arg(printerInfo.printerName())
+                .arg(outcome.printerName)
                 .toStdString());
-    drawPage(painter);
-    answerTheWindowMeanwhile();
-    const bool handedOver = painter.end();
-    answerTheWindowMeanwhile();
-    if (!handedOver || printer.printerState() == QPrinter::Error)
+    case Status::NotHandedOver:
         throw solvaren::Failure(QStringLiteral("L'impression a échoué : le document n'a pas pu être remis à "
                                                "l'imprimante %1")
-                                    .arg(printerInfo.printerName())
+                                    .arg(outcome.printerName)
                                     .toStdString());
-    if (const std::string reason = cupsFailure(); !reason.empty())
-        throw solvaren::Failure("L'impression a échoué : " + reason);
+    case Status::Refused:
+        throw solvaren::Failure("L'impression a échoué : " + outcome.reason);
+    }
 }
 
 void TQuickReportImage::answerTheWindowMeanwhile() {

@@ -64,7 +64,8 @@ needs_owner() {
   fi
 }
 
-# The libraries the program links, from dpkg-shlibdeps, and what it loads by name at run time.
+# The libraries the program and its printing module link, from dpkg-shlibdeps, and what it loads by name at
+# run time.
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
   needs "$package" "linked"
 done
@@ -87,6 +88,15 @@ for size in 16 22 24 32 48 64 128 256; do
   [ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png" ] || fail "no ${size}x${size} icon"
 done
 [ -x "$root/usr/bin/solvaren" ] || fail "/usr/bin/solvaren is not executable"
+# The printing module, loaded at the first print from where the program finds it: ../lib/<architecture>/solvaren
+# beside its own folder, a private folder that needs no ldconfig.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+[ -f "$root/usr/lib/$multiarch/solvaren/libsolvaren-printing.so" ] ||
+  fail "not in the package: /usr/lib/$multiarch/solvaren/libsolvaren-printing.so"
+# Qt's print support comes with the module alone: a start of the program does not load it.
+if readelf -d "$root/usr/bin/solvaren" | grep -q 'NEEDED.*libQt6PrintSupport'; then
+  fail "/usr/bin/solvaren links Qt's print support itself"
+fi
 # Nothing outside /usr, everything owned by root.
 others=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" || $6 !~ /^\.\/usr\// {print}')
 [ -z "$others" ] || fail "entries outside /usr or not root's: $others"

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the report hands the printing module for one page, and what the module answers. The module holds
+// the part of a print run that speaks to the printing system (Qt's print support and, through its plugin,
+// CUPS); it is a library of its own, loaded at the first print, so that a start of the program loads
+// none of it.
+
+#include <QPageLayout>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QPainter;
+
+namespace solvaren::printing {
+
+struct PageRequest {
+    // The job's name in the system's print queue.
+    QString documentName;
+    QPageLayout layout;
+    // Draws the page on the printer's painter, whose origin is the sheet's top-left corner.
+    std::function<void(QPainter&)> drawPage;
+    // Called between the run's steps: the window goes on answering the user meanwhile.
+    std::function<void()> meanwhile;
+};
+
+struct Outcome {
+    enum class Status {
+        Printed,
+        NoDefaultPrinter, // printers exist, none is the default
+        NoPrinter,
+        NotOpened,    // the printer did not open the document
+        NotHandedOver, // the document did not reach the printer
+        Refused,      // CUPS refused the job, for `reason`
+    };
+    Status status = Status::Printed;
+    QString printerName;
+    std::string reason;
+};
+
+// The module's one entry point, found by this name: prints the page of `request` on the system's default
+// printer, one copy, without dialog, preview or progress window, and tells how it went in `outcome`.
+inline constexpr char printEntryPoint[] = "solvarenPrintOnDefaultPrinter";
+using PrintFunction = void (*)(const PageRequest& request, Outcome& outcome);
+
+} // namespace solvaren::printing
