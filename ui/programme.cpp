@@ -68,18 +68,23 @@ Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {
     setPalette(colors);
     setAutoFillBackground(true);
 
-    // Drawn on the window's surface first, beneath every field: the disc, the labels, the command row.
-    Image3 = new PictureBox(QStringLiteral(":/art/disc-main.png"), this);
-    Image3->setGeometry(32, 144, 321, 321);
-    createEntryRows();
-    createResultRows();
-    createCommandRow();
-    // Then the windowed controls, each above the ones before it.
-    createHeader();
-    createEntryFields();
-    createResultFields();
-    createCharts();
-    createFooter();
+    {
+        // Every control here has its own face; the desktop's font, which nothing here draws, is not loaded
+        // for the fields' first layout.
+        const ApplicationFontWhile windowFont(font());
+        // Drawn on the window's surface first, beneath every field: the disc, the labels, the command row.
+        Image3 = new PictureBox(QStringLiteral(":/art/disc-main.png"), this);
+        Image3->setGeometry(32, 144, 321, 321);
+        createEntryRows();
+        createResultRows();
+        createCommandRow();
+        // Then the windowed controls, each above the ones before it.
+        createHeader();
+        createEntryFields();
+        createResultFields();
+        createCharts();
+        createFooter();
+    }
     setTabOrder();
     wireCommands();
 

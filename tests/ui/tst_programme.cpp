@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -116,6 +117,10 @@ private slots:
         // The desktop names the program by the application title; the window's caption is never drawn.
         QCOMPARE(programform->windowHandle()->title(), QStringLiteral("SOLVAREN Version 1.0 "));
         QCOMPARE(programform->windowTitle(), QStringLiteral(" SOLVAREN (Version 1.0 - 2009)"));
+        // The window makes its fields with its own face as the application's font and gives the desktop's
+        // back: the boxes and the edit menu draw in it.
+        QCOMPARE(QGuiApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        QCOMPARE(programform->EditNOM->font(), programform->font());
     }
 
     void aFailureAtTheFirstShowReachesTheErrorBoxOnce() {

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 
@@ -35,6 +36,7 @@ private slots:
     void eachFamilyIsResolvedOnce();
     void resolvedArialLooksAsArial_data();
     void resolvedArialLooksAsArial();
+    void applicationFontIsGivenBack();
 };
 
 void TestScreenFont::initTestCase() {
@@ -108,4 +110,22 @@ void TestScreenFont::resolvedArialLooksAsArial() {
 }
 
 QTEST_MAIN(TestScreenFont)
+void TestScreenFont::applicationFontIsGivenBack() {
+    const QFont desktop = QGuiApplication::font();
+    QWidget existing;
+    const QFont face = screenFont(QStringLiteral("MS Sans Serif"), 11, true);
+    {
+        const ApplicationFontWhile scope(face);
+        QCOMPARE(QGuiApplication::font(), face);
+        // A line edit made meanwhile lays itself out in that face, then takes the one it is given.
+        QLineEdit edit;
+        edit.setFont(face);
+        QCOMPARE(QFontInfo(edit.font()).family(), arialFamily());
+        // The widgets that exist keep theirs.
+        QCOMPARE(existing.font(), desktop);
+    }
+    QCOMPARE(QGuiApplication::font(), desktop);
+    QCOMPARE(QWidget().font(), desktop);
+}
+
 #include "tst_screenfont.moc"

@@ -1,6 +1,7 @@
 #include "ui/controls/ScreenFont.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -49,6 +50,16 @@ QFont screenFont(const QString& family, int pixels, bool bold, bool underline) {
 
 QFont arial(int pixels, bool bold, bool underline) {
     return screenFont(QStringLiteral("Arial"), pixels, bold, underline);
+}
+
+ApplicationFontWhile::ApplicationFontWhile(const QFont& font) : before_(QGuiApplication::font()) {
+    // QGuiApplication's, not QApplication's: that one would also drop the desktop's fonts for particular
+    // kinds of widget (menus, tooltips) and tell every widget.
+    QGuiApplication::setFont(font);
+}
+
+ApplicationFontWhile::~ApplicationFontWhile() {
+    QGuiApplication::setFont(before_);
 }
 
 } // namespace solvaren

@@ -26,4 +26,22 @@ QFont screenFont(const QString& family, int pixels, bool bold = false, bool unde
 
 QFont arial(int pixels, bool bold = false, bool underline = false);
 
+// While it lives, `font` is the application's font; the one before is given back when it ends. Qt lays
+// out every new line edit once in the application's font, before the edit takes its own: a window whose
+// fields all have their own face makes them under this, so that the desktop's font, which it draws
+// nowhere, is not loaded for that first layout alone. Only the application's font changes, not the
+// fonts of the widgets that exist; and a font the desktop switches to afterwards is taken at the next
+// start (Qt follows the desktop's font only until the application sets one).
+class ApplicationFontWhile {
+public:
+    explicit ApplicationFontWhile(const QFont& font);
+    ~ApplicationFontWhile();
+
+    ApplicationFontWhile(const ApplicationFontWhile&) = delete;
+    ApplicationFontWhile& operator=(const ApplicationFontWhile&) = delete;
+
+private:
+    QFont before_;
+};
+
 } // namespace solvaren
