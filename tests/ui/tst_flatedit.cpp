@@ -1,9 +1,11 @@
 #include "testing/WindowSet.h"
 #include "ui/controls/FlatEdit.h"
 #include "ui/controls/FlatMaskEdit.h"
+#include "ui/controls/Palette.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QTest>
 
@@ -33,6 +35,8 @@ private slots:
     void upperCaseTyping();
     void upperCaseKeepsCaretAndTakesPastes();
     void displayOnlyTakesNoInputMethodText();
+    void borderAroundTheFace_data();
+    void borderAroundTheFace();
 };
 
 void TestFlatEdit::initTestCase() {
@@ -103,6 +107,56 @@ void TestFlatEdit::displayOnlyTakesNoInputMethodText() {
         QCOMPARE(field->inputMethodQuery(Qt::ImEnabled).toBool(), editable);
         QCOMPARE(field->text() != before, editable);
     }
+}
+
+void TestFlatEdit::borderAroundTheFace_data() {
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("white") << QColor(Qt::white) << false;
+    QTest::newRow("white, focused") << QColor(Qt::white) << true;
+    QTest::newRow("pale yellow") << QColor(palette::paleYellow) << false;
+}
+
+void TestFlatEdit::borderAroundTheFace() {
+    QFETCH(QColor, face);
+    QFETCH(bool, focused);
+    QWidget window;
+    window.resize(200, 60);
+    auto* field = new FlatEdit(&window);
+    field->setGeometry(10, 10, 105, 19);
+    field->setFaceColor(face);
+    field->setText(QStringLiteral("MI"));
+    window.show();
+    if (focused) {
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        field->setCursorPosition(0);
+        QTRY_VERIFY(field->hasFocus());
+    }
+    const QImage image = field->grab().toImage();
+    const QColor border(palette::borderColor);
+    // The 1-pixel border on all four sides, corners included.
+    for (int x = 0; x < 105; ++x) {
+        QCOMPARE(image.pixelColor(x, 0), border);
+        QCOMPARE(image.pixelColor(x, 18), border);
+    }
+    for (int y = 0; y < 19; ++y) {
+        QCOMPARE(image.pixelColor(0, y), border);
+        QCOMPARE(image.pixelColor(104, y), border);
+    }
+    // The face within, right to the border, where no text is.
+    for (int y = 1; y < 18; ++y)
+        QCOMPARE(image.pixelColor(103, y), face);
+    QCOMPARE(image.pixelColor(1, 1), face);
+    // The text begins after the border and the line edit's 2-pixel margin: columns 1 and 2 stay bare;
+    // the "M" reaches column 3 or 4.
+    bool ink = false;
+    for (int y = 1; y < 18; ++y) {
+        QCOMPARE(image.pixelColor(2, y), face);
+        ink = ink || image.pixelColor(3, y) != face || image.pixelColor(4, y) != face;
+    }
+    QVERIFY(ink);
 }
 
 QTEST_MAIN(TestFlatEdit)

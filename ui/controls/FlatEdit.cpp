@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QValidator>
 
 namespace solvaren {
@@ -36,10 +37,12 @@ public:
 
 FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent) {
     setFont(resolvedFont(QStringLiteral("MS Sans Serif"), 11));
+    setFrame(false);
+    setTextMargins(1, 1, 1, 1);
     QPalette colors = palette();
     colors.setColor(QPalette::Text, Qt::black);
+    colors.setColor(QPalette::Base, Qt::transparent);
     setPalette(colors);
-    applyLook();
 }
 
 void FlatEdit::setText(const QString& text) {
@@ -85,9 +88,19 @@ void FlatEdit::setFaceColor(const QColor& color) {
 }
 
 void FlatEdit::applyLook() {
-    // The line edit keeps its own 2-pixel text margin inside the border.
-    setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; padding: 0px; background-color: %2; }")
-                      .arg(QColor(palette::borderColor).name(), face_.name()));
+    update();
+}
+
+void FlatEdit::paintEvent(QPaintEvent* event) {
+    // The face and the 1-pixel border are the field's own; the line edit draws its text, selection and
+    // caret over them, inside the border and its own 2-pixel margin, on a transparent base.
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), face_);
+        painter.setPen(QColor(palette::borderColor));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    QLineEdit::paintEvent(event);
 }
 
 // A field shows its selection only while it has the focus, so one field at a time looks selected. Qt keeps

@@ -34,6 +34,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // A read-only field takes no text from input methods either (compose keys, ibus...): Qt 6.4 lets them
     // write into it.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;

@@ -70,9 +70,10 @@ SpinEditInteger::SpinEditInteger(QWidget* parent) : QWidget(parent) {
     edit_->setFocusPolicy(Qt::NoFocus);
     edit_->setCursor(Qt::ArrowCursor);
     edit_->setAutoFillBackground(false);
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    // Drawn on the field's face: no frame, a transparent base.
     QPalette colors = edit_->palette();
     colors.setColor(QPalette::Text, Qt::black);
+    colors.setColor(QPalette::Base, Qt::transparent);
     edit_->setPalette(colors);
     refusedDrag_ = new RefusedDrag(edit_);
 
