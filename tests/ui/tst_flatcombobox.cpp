@@ -17,6 +17,7 @@ private slots:
 
     void listUserChanged();
     void listText();
+    void listMadeAtTheFirstDropDown();
 };
 
 void TestFlatComboBox::initTestCase() {
@@ -75,6 +76,39 @@ void TestFlatComboBox::listText() {
     QCOMPARE(list.text(), QStringLiteral("Féminin"));
     list.setCurrentIndex(-1);
     QCOMPARE(list.text(), QString());
+}
+
+void TestFlatComboBox::listMadeAtTheFirstDropDown() {
+    Host host;
+    auto* list = new FlatComboBox(&host);
+    list->addItems({QStringLiteral("Masculin"), QStringLiteral("Féminin")});
+    list->setGeometry(10, 10, 105, 19);
+    const auto childWindows = [&] {
+        int windows = 0;
+        for (const QWidget* child : list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            windows += child->isWindow() ? 1 : 0;
+        return windows;
+    };
+    // A font given before the list exists is the one it drops down in.
+    QFont face = list->font();
+    face.setPixelSize(12);
+    list->setFont(face);
+    showActive(host);
+    QCOMPARE(childWindows(), 0);
+
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(childWindows(), 1);
+    QCOMPARE(view->font(), face);
+    QCOMPARE(view->visualRect(view->model()->index(1, 0)).height(), 13);
+    list->hidePopup();
+    QTRY_VERIFY(!view->isVisible());
+
+    // Once it exists, a new font reaches it at once.
+    face.setPixelSize(11);
+    list->setFont(face);
+    QCOMPARE(view->font(), face);
 }
 
 QTEST_MAIN(TestFlatComboBox)

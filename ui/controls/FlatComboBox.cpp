@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
+#include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -38,7 +39,6 @@ FlatComboBox::FlatComboBox(QWidget* parent) : QComboBox(parent) {
     // A wheel turn over the list does not give it the focus.
     setFocusPolicy(Qt::StrongFocus);
     setFont(resolvedFont(QStringLiteral("MS Sans Serif"), 11));
-    setItemDelegate(new FixedHeightDelegate(this, this));
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index == lastIndex_)
             return;
@@ -57,8 +57,27 @@ void FlatComboBox::setItemHeight(int pixels) {
     update();
 }
 
+bool FlatComboBox::listMade() const {
+    // The drop-down list is a window of its own, the box's only child window.
+    const auto* list = findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
+    return list != nullptr && list->isWindow();
+}
+
+void FlatComboBox::changeEvent(QEvent* event) {
+    // QComboBox makes its drop-down list (a window with a view and two scrollers) to hand it a new font.
+    // Until the list is made, the box's font is all there is to change: the list takes it when it is.
+    if (event->type() == QEvent::FontChange && !listMade()) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
 void FlatComboBox::showPopup() {
     lastIndex_ = currentIndex();
+    // The list is made when it first drops down, not when the window is built.
+    if (dynamic_cast<FixedHeightDelegate*>(itemDelegate()) == nullptr)
+        setItemDelegate(new FixedHeightDelegate(this, this));
     QAbstractItemView* list = view();
     QPalette colors = list->palette();
     colors.setColor(QPalette::Base, face_);

@@ -34,8 +34,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    bool listMade() const;
+
     QColor face_ = palette::paleYellow;
     int itemHeight_ = 13;
     // The selection when the user began to choose: picking the same item again changes nothing.
