@@ -1,13 +1,17 @@
+#include "core/failure.h"
 #include "report/Impression.h"
 #include "testing/PageText.h"
 #include "testing/WindowSet.h"
 #include "ui/controls/BarChart.h"
 #include "ui/shell.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +91,7 @@ private slots:
     void pageInPdf();
     void fillTakesTheSnapshotInPrintColors();
     void copyTakesSettingsAndSeries();
+    void printWithoutTheModuleIsAFailure();
 
 private:
     QTemporaryDir folder_;
@@ -290,6 +295,36 @@ void TestReport::copyTakesSettingsAndSeries() {
     // The other chart area keeps its placeholder.
     QCOMPARE(report.QRDBChart1->series.size(), std::size_t{1});
     QVERIFY(report.QRDBChart1->series.front().points.empty());
+}
+
+// The printing module lies where the program finds it, relative to its own folder. A copy of this test
+// program in a folder of its own has none beside it: run so, the print is the failure its box shows, and
+// nothing else happens.
+void TestReport::printWithoutTheModuleIsAFailure() {
+    if (qEnvironmentVariableIsSet("SOLVAREN_TEST_NO_MODULE")) {
+        TQuickReportImage report;
+        try {
+            report.print(samplePatient());
+        } catch (const solvaren::Failure& failure) {
+            QCOMPARE(QString::fromStdString(failure.what()),
+                     QStringLiteral("L'impression a échoué : le module d'impression n'a pas pu être chargé"));
+            return;
+        }
+        QFAIL("the print went on without its module");
+    }
+    QTemporaryDir alone;
+    QVERIFY(alone.isValid());
+    const QString copy = alone.filePath(QStringLiteral("bin/tst_report"));
+    QVERIFY(QDir().mkpath(alone.filePath(QStringLiteral("bin"))));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SOLVAREN_TEST_NO_MODULE"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(copy, {QStringLiteral("printWithoutTheModuleIsAFailure")});
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
 }
 
 QTEST_MAIN(TestReport)
