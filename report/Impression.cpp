@@ -179,7 +179,8 @@ void drawChartArea(QPainter& painter, const ReportChartArea& area) {
 printing::PrintFunction printingModule() {
     static QLibrary module(QCoreApplication::applicationDirPath() +
                            QStringLiteral("/" SOLVAREN_PRINTING_MODULE));
-    static const auto print = reinterpret_cast<printing::PrintFunction>(module.resolve(printing::printEntryPoint));
+    static const auto print =
+        reinterpret_cast<printing::PrintFunction>(module.resolve(printing::printEntryPoint));
     return print;
 }
 

@@ -30,9 +30,9 @@ struct Outcome {
         Printed,
         NoDefaultPrinter, // printers exist, none is the default
         NoPrinter,
-        NotOpened,    // the printer did not open the document
+        NotOpened,     // the printer did not open the document
         NotHandedOver, // the document did not reach the printer
-        Refused,      // CUPS refused the job, for `reason`
+        Refused,       // CUPS refused the job, for `reason`
     };
     Status status = Status::Printed;
     QString printerName;

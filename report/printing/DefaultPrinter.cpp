@@ -7,6 +7,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <string>
+#include <type_traits>
+#include <utility>
+
 #include <cups/cups.h>
 
 using solvaren::printing::Outcome;

@@ -324,7 +324,8 @@ void TestReport::printWithoutTheModuleIsAFailure() {
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(copy, {QStringLiteral("printWithoutTheModuleIsAFailure")});
     QVERIFY(child.waitForFinished(60000));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAll().constData());
 }
 
 QTEST_MAIN(TestReport)
