@@ -71,7 +71,7 @@ Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {
     {
         // Every control here has its own face; the desktop's font, which nothing here draws, is not loaded
         // for the fields' first layout.
-        const ApplicationFontWhile windowFont(font());
+        const ApplicationFontWhile windowFont(*this);
         // Drawn on the window's surface first, beneath every field: the disc, the labels, the command row.
         Image3 = new PictureBox(QStringLiteral(":/art/disc-main.png"), this);
         Image3->setGeometry(32, 144, 321, 321);

@@ -113,9 +113,11 @@ QTEST_MAIN(TestScreenFont)
 void TestScreenFont::applicationFontIsGivenBack() {
     const QFont desktop = QGuiApplication::font();
     QWidget existing;
+    QWidget window;
     const QFont face = screenFont(QStringLiteral("MS Sans Serif"), 11, true);
+    window.setFont(face);
     {
-        const ApplicationFontWhile scope(face);
+        const ApplicationFontWhile scope(window);
         QCOMPARE(QGuiApplication::font(), face);
         // A line edit made meanwhile lays itself out in that face, then takes the one it is given.
         QLineEdit edit;
@@ -126,6 +128,13 @@ void TestScreenFont::applicationFontIsGivenBack() {
     }
     QCOMPARE(QGuiApplication::font(), desktop);
     QCOMPARE(QWidget().font(), desktop);
+
+    // A change of the desktop's theme makes its font the application's again, whatever was set since.
+    QGuiApplication::setFont(face);
+    QEvent themeChange(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(&window, &themeChange);
+    QCOMPARE(QGuiApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    QCOMPARE(QGuiApplication::font(), desktop);
 }
 
 #include "tst_screenfont.moc"

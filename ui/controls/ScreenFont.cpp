@@ -1,8 +1,10 @@
 #include "ui/controls/ScreenFont.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -52,14 +54,34 @@ QFont arial(int pixels, bool bold, bool underline) {
     return screenFont(QStringLiteral("Arial"), pixels, bold, underline);
 }
 
-ApplicationFontWhile::ApplicationFontWhile(const QFont& font) : before_(QGuiApplication::font()) {
+namespace {
+
+// Takes the desktop's font again at each change of its theme, as Qt does for an application that has not
+// set a font of its own.
+class DesktopFontFollower final : public QObject {
+public:
+    explicit DesktopFontFollower(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ThemeChange)
+            QGuiApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+ApplicationFontWhile::ApplicationFontWhile(QWidget& window)
+    : window_(window), before_(QGuiApplication::font()) {
     // QGuiApplication's, not QApplication's: that one would also drop the desktop's fonts for particular
     // kinds of widget (menus, tooltips) and tell every widget.
-    QGuiApplication::setFont(font);
+    QGuiApplication::setFont(window.font());
 }
 
 ApplicationFontWhile::~ApplicationFontWhile() {
     QGuiApplication::setFont(before_);
+    new DesktopFontFollower(window_);
 }
 
 } // namespace solvaren

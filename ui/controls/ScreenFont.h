@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 namespace solvaren {
 
 // The installed family that stands for `family`: the family itself where it is installed, else the first
@@ -26,21 +28,23 @@ QFont screenFont(const QString& family, int pixels, bool bold = false, bool unde
 
 QFont arial(int pixels, bool bold = false, bool underline = false);
 
-// While it lives, `font` is the application's font; the one before is given back when it ends. Qt lays
-// out every new line edit once in the application's font, before the edit takes its own: a window whose
-// fields all have their own face makes them under this, so that the desktop's font, which it draws
-// nowhere, is not loaded for that first layout alone. Only the application's font changes, not the
-// fonts of the widgets that exist; and a font the desktop switches to afterwards is taken at the next
-// start (Qt follows the desktop's font only until the application sets one).
+// While it lives, the font of `window` is the application's font; the desktop's is given back when it ends.
+// Qt lays out every new line edit once in the application's font, before the edit takes its own: a window
+// whose fields all have their own face makes them under this, so that the desktop's font, which it draws
+// nowhere, is not loaded for that first layout alone. Only the application's font changes, not the fonts
+// of the widgets that exist. Qt follows the desktop's font only until the application sets one; from then
+// on, each change of the desktop's theme that reaches `window` makes the desktop's font the application's
+// again, as Qt would.
 class ApplicationFontWhile {
 public:
-    explicit ApplicationFontWhile(const QFont& font);
+    explicit ApplicationFontWhile(QWidget& window);
     ~ApplicationFontWhile();
 
     ApplicationFontWhile(const ApplicationFontWhile&) = delete;
     ApplicationFontWhile& operator=(const ApplicationFontWhile&) = delete;
 
 private:
+    QWidget& window_;
     QFont before_;
 };
 
