@@ -37,6 +37,7 @@ private slots:
     void displayOnlyTakesNoInputMethodText();
     void borderAroundTheFace_data();
     void borderAroundTheFace();
+    void borderScalesWithTheScreen();
 };
 
 void TestFlatEdit::initTestCase() {
@@ -157,6 +158,34 @@ void TestFlatEdit::borderAroundTheFace() {
         ink = ink || image.pixelColor(3, y) != face || image.pixelColor(4, y) != face;
     }
     QVERIFY(ink);
+}
+
+// On a denser screen the border is as wide as one pixel of the layout: two pixels at twice the density;
+// at one and a half, the pixel the edge half covers is a blend of border and face.
+void TestFlatEdit::borderScalesWithTheScreen() {
+    FlatEdit field;
+    field.resize(105, 19);
+    const QColor border(palette::borderColor);
+    const auto render = [&](qreal ratio) {
+        QImage image((QSizeF(field.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        field.render(&image);
+        return image;
+    };
+    const QImage twice = render(2);
+    for (const int y : {0, 1, 37})
+        QCOMPARE(twice.pixelColor(150, y), border);
+    QCOMPARE(twice.pixelColor(150, 2), QColor(Qt::white));
+    QCOMPARE(twice.pixelColor(209, 20), border);
+    QCOMPARE(twice.pixelColor(208, 20), border);
+    QCOMPARE(twice.pixelColor(207, 20), QColor(Qt::white));
+
+    const QImage halfAgain = render(1.5);
+    QCOMPARE(halfAgain.pixelColor(100, 0), border);
+    const QColor blended = halfAgain.pixelColor(100, 1);
+    QVERIFY2(blended != border && blended != QColor(Qt::white), qPrintable(blended.name()));
+    QCOMPARE(halfAgain.pixelColor(100, 2), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestFlatEdit)

@@ -97,8 +97,16 @@ void FlatEdit::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
         painter.fillRect(rect(), face_);
-        painter.setPen(QColor(palette::borderColor));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // Four edges one pixel wide, bottom and right first, filled as smoothed rectangles: a screen of
+        // fractional density blends the pixel an edge half covers.
+        const QRectF box(rect());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(palette::borderColor));
+        painter.drawRect(QRectF(box.left(), box.bottom() - 1, box.width(), 1));
+        painter.drawRect(QRectF(box.right() - 1, box.top(), 1, box.height()));
+        painter.drawRect(QRectF(box.left(), box.top(), 1, box.height()));
+        painter.drawRect(QRectF(box.left(), box.top(), box.width(), 1));
     }
     QLineEdit::paintEvent(event);
 }
