@@ -84,10 +84,6 @@ void FlatEdit::setDisplayOnly(bool displayOnly) {
 
 void FlatEdit::setFaceColor(const QColor& color) {
     face_ = color;
-    applyLook();
-}
-
-void FlatEdit::applyLook() {
     update();
 }
 

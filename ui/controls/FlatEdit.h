@@ -41,8 +41,6 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    void applyLook();
-
     bool upperCase_ = false;
     // The selection put away while another window or another field's menu has the focus.
     int keptSelectionStart_ = -1;
