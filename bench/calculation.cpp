@@ -5,7 +5,7 @@
 #include "bench/Measure.h"
 #include "core/metabolism.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/BarChart.h"
+#include "controls/BarChart.h"
 #include "ui/programme.h"
 
 #include <QApplication>

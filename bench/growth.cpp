@@ -5,7 +5,7 @@
 #include "bench/Measure.h"
 #include "bench/Spool.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/BarChart.h"
+#include "controls/BarChart.h"
 #include "ui/programme.h"
 
 #include <QTest>

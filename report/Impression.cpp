@@ -2,8 +2,8 @@
 
 #include "core/failure.h"
 #include "report/PrintingModule.h"
-#include "ui/controls/Palette.h"
-#include "ui/controls/ScreenFont.h"
+#include "controls/Palette.h"
+#include "controls/ScreenFont.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

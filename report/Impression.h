@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/conversions.h"
-#include "ui/controls/BarChart.h"
+#include "controls/BarChart.h"
 
 #include <QColor>
 #include <QFont>

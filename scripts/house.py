@@ -3,9 +3,9 @@
 
     house.py [--svg FILE] [--check]
 
-Prints one line per arrow ("ui -> ui/controls  (12)"). With --svg, draws the folders and arrows as a picture.
+Prints one line per arrow ("ui -> controls  (12)"). With --svg, draws the folders and arrows as a picture.
 With --check, exits non-zero when an arrow runs against the house's direction: the program's folders only
-include downwards (app -> ui -> report -> ui/controls -> core and assets, the bottom two side by side), nothing
+include downwards (app -> ui -> report -> controls -> core and assets, the bottom two side by side), nothing
 of the program includes testing/, bench/ or tests/, and tests/ and bench/ include nothing of each other: what
 they share is in testing/, which includes neither.
 """
@@ -16,21 +16,16 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SOURCES = ("app", "ui", "report", "core", "assets", "tests", "bench", "fuzz", "tools", "testing")
+SOURCES = ("app", "ui", "report", "controls", "core", "assets", "tests", "bench", "fuzz", "tools", "testing")
 # The program's layers, top to bottom, with their depth: the core and the compiled-in artwork share the
 # bottom and include nothing of each other.
-DEPTH = {"app": 0, "ui": 1, "report": 2, "ui/controls": 3, "core": 4, "assets": 4}
+DEPTH = {"app": 0, "ui": 1, "report": 2, "controls": 3, "core": 4, "assets": 4}
 LAYERS = list(DEPTH)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
 def folder_of(path: str) -> str:
-    parts = path.split("/")
-    if parts[0] == "ui" and len(parts) > 2 and parts[1] == "controls":
-        return "ui/controls"
-    if parts[0] in ("tests", "bench", "fuzz", "tools", "testing"):
-        return parts[0]
-    return parts[0]
+    return path.split("/")[0]
 
 
 def arrows():
@@ -64,7 +59,7 @@ def against_direction(edge):
 
 
 def svg(counts, path):
-    places = {"app": (260, 30), "ui": (260, 120), "report": (100, 210), "ui/controls": (260, 300),
+    places = {"app": (260, 30), "ui": (260, 120), "report": (100, 210), "controls": (260, 300),
               "core": (260, 390), "assets": (600, 390), "testing": (520, 210), "tests": (600, 60), "bench": (440, 60),
               "fuzz": (60, 390), "tools": (60, 60)}
     w, h = 130, 40

@@ -4,7 +4,7 @@
 // element of the report prints where it belongs.
 
 #include "report/Impression.h"
-#include "ui/controls/BarChart.h"
+#include "controls/BarChart.h"
 
 #include <QColor>
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
 #include "testing/WindowSet.h"
 
-#include "ui/controls/FlatComboBox.h"
-#include "ui/controls/FlatEdit.h"
-#include "ui/controls/FlatMaskEdit.h"
-#include "ui/controls/SpinEditInteger.h"
+#include "controls/FlatComboBox.h"
+#include "controls/FlatEdit.h"
+#include "controls/FlatMaskEdit.h"
+#include "controls/SpinEditInteger.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 

@@ -1,12 +1,12 @@
 #include "ui/Propos.h"
 
-#include "ui/controls/HeaderBand.h"
-#include "ui/controls/LabelRow.h"
-#include "ui/controls/LinkLabel.h"
-#include "ui/controls/Palette.h"
-#include "ui/controls/PictureBox.h"
-#include "ui/controls/ScreenFont.h"
-#include "ui/controls/TextFader.h"
+#include "controls/HeaderBand.h"
+#include "controls/LabelRow.h"
+#include "controls/LinkLabel.h"
+#include "controls/Palette.h"
+#include "controls/PictureBox.h"
+#include "controls/ScreenFont.h"
+#include "controls/TextFader.h"
 
 #include <QLabel>
 #include <QPainter>

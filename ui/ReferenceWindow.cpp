@@ -1,6 +1,6 @@
 #include "ui/ReferenceWindow.h"
 
-#include "ui/controls/Accessibility.h"
+#include "controls/Accessibility.h"
 
 #include <QChildEvent>
 #include <QContextMenuEvent>

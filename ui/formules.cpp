@@ -1,10 +1,10 @@
 #include "ui/formules.h"
 
-#include "ui/controls/FormulaLabel.h"
-#include "ui/controls/HeaderBand.h"
-#include "ui/controls/LabelRow.h"
-#include "ui/controls/Palette.h"
-#include "ui/controls/PictureBox.h"
+#include "controls/FormulaLabel.h"
+#include "controls/HeaderBand.h"
+#include "controls/LabelRow.h"
+#include "controls/Palette.h"
+#include "controls/PictureBox.h"
 
 #include <QLabel>
 

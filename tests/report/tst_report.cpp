@@ -2,7 +2,7 @@
 #include "report/Impression.h"
 #include "testing/PageText.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/BarChart.h"
+#include "controls/BarChart.h"
 #include "ui/shell.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "testing/WindowSet.h"
-#include "ui/controls/BarChart.h"
-#include "ui/controls/ScreenFont.h"
+#include "controls/BarChart.h"
+#include "controls/ScreenFont.h"
 
 #include <QContextMenuEvent>
 #include <QImage>

@@ -1,12 +1,12 @@
 #include "testing/ControlHost.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/FlatComboBox.h"
-#include "ui/controls/FlatEdit.h"
-#include "ui/controls/FlatMaskEdit.h"
-#include "ui/controls/HeaderBand.h"
-#include "ui/controls/LinkLabel.h"
-#include "ui/controls/PictureBox.h"
-#include "ui/controls/SpinEditInteger.h"
+#include "controls/FlatComboBox.h"
+#include "controls/FlatEdit.h"
+#include "controls/FlatMaskEdit.h"
+#include "controls/HeaderBand.h"
+#include "controls/LinkLabel.h"
+#include "controls/PictureBox.h"
+#include "controls/SpinEditInteger.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -1,6 +1,6 @@
 #include "testing/ControlHost.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/FlatComboBox.h"
+#include "controls/FlatComboBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

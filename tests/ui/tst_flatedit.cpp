@@ -1,7 +1,7 @@
 #include "testing/WindowSet.h"
-#include "ui/controls/FlatEdit.h"
-#include "ui/controls/FlatMaskEdit.h"
-#include "ui/controls/Palette.h"
+#include "controls/FlatEdit.h"
+#include "controls/FlatMaskEdit.h"
+#include "controls/Palette.h"
 
 #include <QApplication>
 #include <QClipboard>

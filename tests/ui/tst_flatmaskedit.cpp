@@ -1,8 +1,8 @@
 #include "testing/ControlHost.h"
 #include "testing/ModalAnswerer.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/FlatEdit.h"
-#include "ui/controls/FlatMaskEdit.h"
+#include "controls/FlatEdit.h"
+#include "controls/FlatMaskEdit.h"
 
 #include <QMessageBox>
 #include <QSignalSpy>

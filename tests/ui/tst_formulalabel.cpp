@@ -1,7 +1,7 @@
 #include "testing/SheetPixels.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/FormulaLabel.h"
-#include "ui/controls/ScreenFont.h"
+#include "controls/FormulaLabel.h"
+#include "controls/ScreenFont.h"
 #include "ui/formules.h"
 
 #include <QFontMetrics>

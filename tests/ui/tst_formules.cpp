@@ -1,10 +1,10 @@
 #include "testing/ModalAnswerer.h"
 #include "testing/SheetPixels.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/FormulaLabel.h"
-#include "ui/controls/HeaderBand.h"
-#include "ui/controls/PictureBox.h"
-#include "ui/controls/ScreenFont.h"
+#include "controls/FormulaLabel.h"
+#include "controls/HeaderBand.h"
+#include "controls/PictureBox.h"
+#include "controls/ScreenFont.h"
 #include "ui/formules.h"
 
 #include <QApplication>

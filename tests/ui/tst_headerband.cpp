@@ -1,6 +1,6 @@
 #include "testing/ControlHost.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/HeaderBand.h"
+#include "controls/HeaderBand.h"
 
 #include <QTest>
 

@@ -2,11 +2,11 @@
 // as the desktop delivers them, so each control's own handling of them (or its lack of it) counts.
 #include "testing/ModalAnswerer.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/BarChart.h"
-#include "ui/controls/FlatComboBox.h"
-#include "ui/controls/FlatEdit.h"
-#include "ui/controls/FlatMaskEdit.h"
-#include "ui/controls/SpinEditInteger.h"
+#include "controls/BarChart.h"
+#include "controls/FlatComboBox.h"
+#include "controls/FlatEdit.h"
+#include "controls/FlatMaskEdit.h"
+#include "controls/SpinEditInteger.h"
 #include "ui/programme.h"
 
 #include <QAbstractItemView>

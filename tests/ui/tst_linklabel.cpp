@@ -1,6 +1,6 @@
 #include "testing/ControlHost.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/LinkLabel.h"
+#include "controls/LinkLabel.h"
 
 #include <QDesktopServices>
 #include <QEnterEvent>

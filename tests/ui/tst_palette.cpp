@@ -1,4 +1,4 @@
-#include "ui/controls/Palette.h"
+#include "controls/Palette.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "testing/ControlHost.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/PictureBox.h"
+#include "controls/PictureBox.h"
 
 #include <QFile>
 #include <QSignalSpy>

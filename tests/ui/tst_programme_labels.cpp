@@ -1,5 +1,5 @@
 #include "testing/WindowSet.h"
-#include "ui/controls/ScreenFont.h"
+#include "controls/ScreenFont.h"
 #include "ui/programme.h"
 
 #include <QImage>

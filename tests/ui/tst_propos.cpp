@@ -1,10 +1,10 @@
 #include "testing/ModalAnswerer.h"
 #include "testing/WindowSet.h"
 #include "ui/Propos.h"
-#include "ui/controls/LinkLabel.h"
-#include "ui/controls/PictureBox.h"
-#include "ui/controls/ScreenFont.h"
-#include "ui/controls/TextFader.h"
+#include "controls/LinkLabel.h"
+#include "controls/PictureBox.h"
+#include "controls/ScreenFont.h"
+#include "controls/TextFader.h"
 
 #include <QApplication>
 #include <QDesktopServices>

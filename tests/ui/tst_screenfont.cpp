@@ -1,6 +1,6 @@
 #include "testing/WindowSet.h"
-#include "ui/controls/LabelRow.h"
-#include "ui/controls/ScreenFont.h"
+#include "controls/LabelRow.h"
+#include "controls/ScreenFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

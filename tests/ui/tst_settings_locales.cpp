@@ -1,8 +1,8 @@
 #include "testing/ModalAnswerer.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/FlatEdit.h"
-#include "ui/controls/FlatMaskEdit.h"
-#include "ui/controls/PictureBox.h"
+#include "controls/FlatEdit.h"
+#include "controls/FlatMaskEdit.h"
+#include "controls/PictureBox.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 

@@ -1,7 +1,7 @@
 #include "testing/ControlHost.h"
 #include "testing/WindowSet.h"
-#include "ui/controls/FlatEdit.h"
-#include "ui/controls/SpinEditInteger.h"
+#include "controls/FlatEdit.h"
+#include "controls/SpinEditInteger.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "testing/WindowSet.h"
 #include "ui/Propos.h"
-#include "ui/controls/PictureBox.h"
-#include "ui/controls/TextFader.h"
+#include "controls/PictureBox.h"
+#include "controls/TextFader.h"
 
 #include <QPainter>
 #include <QTest>

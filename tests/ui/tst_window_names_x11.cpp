@@ -2,7 +2,7 @@
 // on a virtual X screen of its own (testing/xvfb-session.sh), with Qt's xcb platform.
 #include "testing/WindowSet.h"
 #include "ui/Propos.h"
-#include "ui/controls/FlatMaskEdit.h"
+#include "controls/FlatMaskEdit.h"
 #include "ui/formules.h"
 #include "ui/programme.h"
 

@@ -1,4 +1,4 @@
-#include "ui/controls/BarChart.h"
+#include "controls/BarChart.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/controls/FlatEdit.h"
+#include "controls/FlatEdit.h"
 
 #include <vector>
 

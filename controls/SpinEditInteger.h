@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/controls/Palette.h"
+#include "controls/Palette.h"
 
 #include <QColor>
 #include <QWidget>

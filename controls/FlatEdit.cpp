@@ -1,8 +1,8 @@
-#include "ui/controls/FlatEdit.h"
+#include "controls/FlatEdit.h"
 
-#include "ui/controls/Palette.h"
-#include "ui/controls/RefusedDrag.h"
-#include "ui/controls/ScreenFont.h"
+#include "controls/Palette.h"
+#include "controls/RefusedDrag.h"
+#include "controls/ScreenFont.h"
 
 #include <QApplication>
 #include <QFocusEvent>

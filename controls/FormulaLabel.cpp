@@ -1,7 +1,7 @@
-#include "ui/controls/FormulaLabel.h"
+#include "controls/FormulaLabel.h"
 
-#include "ui/controls/Palette.h"
-#include "ui/controls/ScreenFont.h"
+#include "controls/Palette.h"
+#include "controls/ScreenFont.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>

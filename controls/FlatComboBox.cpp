@@ -1,7 +1,7 @@
-#include "ui/controls/FlatComboBox.h"
+#include "controls/FlatComboBox.h"
 
-#include "ui/controls/Palette.h"
-#include "ui/controls/ScreenFont.h"
+#include "controls/Palette.h"
+#include "controls/ScreenFont.h"
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>

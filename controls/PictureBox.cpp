@@ -1,4 +1,4 @@
-#include "ui/controls/PictureBox.h"
+#include "controls/PictureBox.h"
 
 #include "assets/Artwork.h"
 

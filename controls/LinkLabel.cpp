@@ -1,4 +1,4 @@
-#include "ui/controls/LinkLabel.h"
+#include "controls/LinkLabel.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ui/controls/TextFader.h"
+#include "controls/TextFader.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/controls/RefusedDrag.h"
+#include "controls/RefusedDrag.h"
 
 #include <QEvent>
 #include <QGuiApplication>

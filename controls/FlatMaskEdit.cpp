@@ -1,4 +1,4 @@
-#include "ui/controls/FlatMaskEdit.h"
+#include "controls/FlatMaskEdit.h"
 
 #include <QApplication>
 #include <QFocusEvent>

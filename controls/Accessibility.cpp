@@ -1,13 +1,13 @@
-#include "ui/controls/Accessibility.h"
+#include "controls/Accessibility.h"
 
-#include "ui/controls/BarChart.h"
-#include "ui/controls/FlatComboBox.h"
-#include "ui/controls/FormulaLabel.h"
-#include "ui/controls/HeaderBand.h"
-#include "ui/controls/LinkLabel.h"
-#include "ui/controls/PictureBox.h"
-#include "ui/controls/SpinEditInteger.h"
-#include "ui/controls/TextFader.h"
+#include "controls/BarChart.h"
+#include "controls/FlatComboBox.h"
+#include "controls/FormulaLabel.h"
+#include "controls/HeaderBand.h"
+#include "controls/LinkLabel.h"
+#include "controls/PictureBox.h"
+#include "controls/SpinEditInteger.h"
+#include "controls/TextFader.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/conversions.h"
-#include "ui/controls/Palette.h"
-#include "ui/controls/ScreenFont.h"
+#include "controls/Palette.h"
+#include "controls/ScreenFont.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "ui/controls/LabelRow.h"
+#include "controls/LabelRow.h"
 
-#include "ui/controls/ScreenFont.h"
+#include "controls/ScreenFont.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ui/controls/ScreenFont.h"
+#include "controls/ScreenFont.h"
 
 #include <QEvent>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "ui/controls/HeaderBand.h"
+#include "controls/HeaderBand.h"
 
 #include <QLinearGradient>
 #include <QPainter>
