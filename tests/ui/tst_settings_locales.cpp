@@ -3,19 +3,17 @@
 #include "controls/PictureBox.h"
 #include "report/Impression.h"
 #include "testing/ModalAnswerer.h"
-#include "testing/PageText.h"
-#include "testing/PrivateScheduler.h"
+#include "testing/PrintedPage.h"
 #include "testing/WindowSet.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 
-#include <QFile>
+#include <QApplication>
 #include <QLocale>
 #include <QTest>
 
 using namespace std::chrono;
-using namespace pagetext;
-using namespace printserver;
+using pagetext::PageWord;
 
 namespace {
 
@@ -56,13 +54,14 @@ QString environmentLocale(const char* category) {
 // (Québec French, Swedish), a month-first one (American English) and another separator (German).
 class TestSettings : public QObject {
     Q_OBJECT
+public:
+    explicit TestSettings(WindowPrinter& printer) : printer_(printer) {}
 
 private slots:
     void initTestCase() {
         initializeTestApplication();
         startSettings_ = solvaren::userFormatSettings();
     }
-    void cleanupTestCase() { scheduler_.stop(); }
     void cleanup() {
         solvaren::setUserFormatSettings(startSettings_);
         const bool unexpectedBox = !answers_.unexpected().isEmpty();
@@ -168,49 +167,26 @@ private slots:
         QCOMPARE(shownResults(), resultsWithPoint(point));
         QVERIFY(programform->grab().save(testOutputPath(QStringLiteral("main-window-") + locale + ".png")));
 
-        const QList<PageWord> page = print(locale);
+        const QList<PageWord> page = printer_.print(answers_, QStringLiteral("page-") + locale);
         QVERIFY(!page.isEmpty());
-        QCOMPARE(joined(wordsIn(page, sheetBox(*QuickReportImage->QRLabel4))), birth);
-        QCOMPARE(joined(wordsIn(page, sheetBox(*QuickReportImage->QRLabel5))), examination);
-        QCOMPARE(joined(wordsIn(page, sheetBox(*QuickReportImage->QRLabel12))), resultsWithPoint(point)[2]);
+        QCOMPARE(printedIn(page, QuickReportImage->QRLabel4), birth);
+        QCOMPARE(printedIn(page, QuickReportImage->QRLabel5), examination);
+        QCOMPARE(printedIn(page, QuickReportImage->QRLabel12), resultsWithPoint(point)[2]);
     }
 
 private:
-    // Prints the main window on the tests' own print server; the page's words, none when nothing came out.
-    QList<PageWord> print(const QString& name) {
-        if (!schedulerStarted_) {
-            const QStringList missing = PrivateScheduler::missingTools();
-            if (!missing.isEmpty()) {
-                qWarning("CUPS or poppler tools missing: %s", qPrintable(missing.join(QStringLiteral(", "))));
-                return {};
-            }
-            const QString error = scheduler_.start();
-            if (!error.isEmpty() || !scheduler_.addQueue()) {
-                qWarning("no print server: %s", qPrintable(error + scheduler_.log().right(3000)));
-                return {};
-            }
-            schedulerStarted_ = true;
-        }
-        const qsizetype jobs = scheduler_.jobs().size();
-        answers_.expect(QStringLiteral("&Oui"));
-        QTest::mouseClick(programform->Image11, Qt::LeftButton);
-        if (!answers_.allAnswered() || !scheduler_.waitForJobs(jobs + 1))
-            return {};
-        const QString pdf = scheduler_.path(name + QStringLiteral(".pdf"));
-        QFile::remove(pdf);
-        if (!QFile::copy(scheduler_.output(), pdf))
-            return {};
-        runTool(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                 QStringLiteral("-singlefile"), pdf, testOutputPath(QStringLiteral("page-") + name)});
-        return wordsOf(pdf);
-    }
-
     solvaren::FormatSettings startSettings_;
     ModalAnswerer answers_;
-    PrivateScheduler scheduler_;
-    bool schedulerStarted_ = false;
+    WindowPrinter& printer_;
 };
 
-QTEST_MAIN(TestSettings)
+int main(int argc, char* argv[]) {
+    WindowPrinter printer;
+    QApplication application(argc, argv);
+    TestSettings test(printer);
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int status = QTest::qExec(&test, argc, argv);
+    printer.stop();
+    return status;
+}
 #include "tst_settings_locales.moc"
