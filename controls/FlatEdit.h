@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 class QValidator;
+
 namespace solvaren {
 
 class RefusedDrag;
