@@ -1,3 +1,4 @@
+#include "app/StandardStreams.h"
 #include "ui/InstanceSet.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
@@ -40,6 +41,7 @@ void exitWithoutPlatform(QtMsgType type, const QMessageLogContext& context, cons
 } // namespace
 
 int main(int argc, char* argv[]) {
+    reopenClosedStandardStreams();
     const bool preferredX11 = preferX11();
     qtMessageHandler = qInstallMessageHandler(exitWithoutPlatform);
     QApplication application(argc, argv);

@@ -22,13 +22,28 @@ QString capitals(QString text) {
     return text;
 }
 
-// Catches what does not come through a key press: pasted or dropped text, composed characters.
-class UpperCaseValidator : public QValidator {
+// A line break, a tab or another control character has no place in a one-line text: the field would show
+// it as a blank while the page breaks its line there or drops it. It becomes the blank it shows.
+bool isControl(QChar c) {
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+// Catches what does not come through a key press: pasted or dropped text, composed characters. Every text
+// the field takes passes here, one character for one.
+class OneLineValidator : public QValidator {
 public:
     using QValidator::QValidator;
 
+    bool upperCase = false;
+
     State validate(QString& input, int&) const override {
-        input = capitals(input);
+        for (QChar& c : input) {
+            if (isControl(c))
+                c = QLatin1Char(' ');
+            else if (upperCase)
+                c = c.toUpper();
+        }
         return Acceptable;
     }
 };
@@ -43,6 +58,8 @@ FlatEdit::FlatEdit(QWidget* parent) : QLineEdit(parent) {
     colors.setColor(QPalette::Text, Qt::black);
     colors.setColor(QPalette::Base, Qt::transparent);
     setPalette(colors);
+    validator_ = new OneLineValidator(this);
+    setValidator(validator_);
 }
 
 void FlatEdit::setText(const QString& text) {
@@ -59,12 +76,7 @@ void FlatEdit::setUpperCase(bool upper) {
     if (upper == upperCase_)
         return;
     upperCase_ = upper;
-    if (upper) {
-        setValidator(new UpperCaseValidator(this));
-    } else {
-        delete validator();
-        setValidator(nullptr);
-    }
+    static_cast<OneLineValidator*>(validator_)->upperCase = upper;
 }
 
 void FlatEdit::setDisplayOnly(bool displayOnly) {

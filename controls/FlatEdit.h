@@ -3,13 +3,16 @@
 #include <QColor>
 #include <QLineEdit>
 
+class QValidator;
+
 namespace solvaren {
 
 class RefusedDrag;
 
 // A flat one-line text field: a 1-pixel border in the border colour around a 2-pixel margin in the face
 // colour, the same whether the field has the focus or not; "MS Sans Serif" 11 px black until the window
-// says otherwise. Right-click opens the standard edit menu.
+// says otherwise. Right-click opens the standard edit menu. It holds one line: a line break, a tab or any
+// other control character typed, pasted or dropped into it becomes a blank where it stands.
 class FlatEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -47,6 +50,7 @@ private:
     int keptSelectionLength_ = 0;
     QColor face_ = Qt::white;
     RefusedDrag* refusedDrag_ = nullptr;
+    QValidator* validator_ = nullptr;
 };
 
 } // namespace solvaren

@@ -110,7 +110,10 @@ FormatSettings FormatSettings::fromSystem(const std::string& decimalSeparator,
 }
 
 std::string emptyDateText(const FormatSettings& settings) {
-    return "  " + settings.dateSeparator + "  " + settings.dateSeparator + "    ";
+    const std::string& s = settings.dateSeparator;
+    if (settings.dateOrder == DateOrder::YearMonthDay)
+        return "    " + s + "  " + s + "  ";
+    return "  " + s + "  " + s + "    ";
 }
 
 std::chrono::year_month_day StrToDate(const std::string& text, const FormatSettings& settings) {

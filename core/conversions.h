@@ -26,7 +26,8 @@ struct FormatSettings {
     bool operator==(const FormatSettings&) const = default;
 };
 
-// The text of an empty date field: two blanks, separator, two blanks, separator, four blanks.
+// The text of an empty date field, in the settings' order: two blanks, separator, two blanks, separator,
+// four blanks; four blanks first when the year comes first.
 std::string emptyDateText(const FormatSettings& settings);
 
 // Reads a date written in the settings' order; blanks around the numbers are allowed, the year takes all

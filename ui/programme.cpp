@@ -37,7 +37,14 @@ Tprogramform* programform = nullptr;
 namespace {
 
 const QString authorMail = QStringLiteral("veldrane@example.org");
-const QString dateMask = QStringLiteral("!99/99/0000;1;_");
+
+// The date fields' mask, "/" standing for the system's separator. A system whose short date begins with
+// the year gets the year first: today's date written by it would not fit the day/month/year shape, and a
+// birth date could not be typed in the order it is read.
+QString dateMaskFor(const FormatSettings& format) {
+    return format.dateOrder == DateOrder::YearMonthDay ? QStringLiteral("!0000/99/99;1;_")
+                                                       : QStringLiteral("!99/99/0000;1;_");
+}
 
 QFont sansSerif() {
     return screenFont(QStringLiteral("MS Sans Serif"), 11);
@@ -220,7 +227,9 @@ void Tprogramform::createEntryFields() {
     EditNOM->setUpperCase(true);
     edit(EditPRENOM, "EditPRENOM", 147, QStringLiteral("Dodezuve"), QStringLiteral("Prénom"));
 
-    const QString separator = QString::fromStdString(solvaren::userFormatSettings().dateSeparator);
+    const solvaren::FormatSettings& format = solvaren::userFormatSettings();
+    const QString separator = QString::fromStdString(format.dateSeparator);
+    const QString dateMask = dateMaskFor(format);
     const auto date = [&](FlatMaskEdit*& field, const char* name, int top, const QString& caption) {
         field = new FlatMaskEdit(this);
         field->setObjectName(QString::fromLatin1(name));
@@ -372,7 +381,12 @@ void Tprogramform::wireCommands() {
 
 void Tprogramform::FormCreate() {
     const solvaren::FormatSettings& format = solvaren::userFormatSettings();
-    EditNAISSANCE->setFieldText(QStringLiteral("22/03/1978"));
+    // The sample patient is born on 22 March 1978, written year first in a field that takes the year first.
+    const QString sampleBirthDate =
+        format.dateOrder == DateOrder::YearMonthDay
+            ? QString::fromStdString(DateToStr(std::chrono::year{1978} / 3 / 22, format))
+            : QStringLiteral("22/03/1978");
+    EditNAISSANCE->setFieldText(sampleBirthDate);
     EditEXAMEN->setFieldText(QString::fromStdString(solvaren::DateToStr(solvaren::today(), format)));
     COMBOSEX->setCurrentIndex(0);
     COMBONAP->setCurrentIndex(1);

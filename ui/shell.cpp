@@ -26,14 +26,13 @@ std::optional<std::chrono::year_month_day>& fixedToday() {
     return date;
 }
 
-solvaren::FormatSettings systemFormatSettings() {
-    const QLocale locale = QLocale::system();
+} // namespace
+
+solvaren::FormatSettings formatSettingsOf(const QLocale& locale) {
     return solvaren::FormatSettings::fromSystem(locale.decimalPoint().toStdString(),
                                                 locale.groupSeparator().toStdString(),
                                                 locale.dateFormat(QLocale::ShortFormat).toStdString());
 }
-
-} // namespace
 
 void initializeApplication(QApplication& application) {
     auto* translator = new QTranslator(&application);
@@ -46,7 +45,7 @@ void initializeApplication(QApplication& application) {
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
-    storedSettings() = systemFormatSettings();
+    storedSettings() = formatSettingsOf(QLocale::system());
     // No application display name: Qt would append it to every window's title. The title reaches the
     // desktop as the main window's own name (Tprogramform), and as the error box's caption.
     QApplication::setWindowIcon(compiledWindowIcon());

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QApplication;
+class QLocale;
 class QWidget;
 
 namespace solvaren {
@@ -21,9 +22,11 @@ inline const QString applicationTitle = QStringLiteral("SOLVAREN Version 1.0 ");
 // menus, the fonts the layout is drawn with, the user's number and date settings, the title and the icon.
 void initializeApplication(QApplication& application);
 
-// The user's number and date settings, read once at start.
+// The user's number and date settings, read once at start from the system's locale.
 const solvaren::FormatSettings& userFormatSettings();
 void setUserFormatSettings(const solvaren::FormatSettings& settings);
+// The separators and the short date pattern of a locale, as the settings read at start take them.
+solvaren::FormatSettings formatSettingsOf(const QLocale& locale);
 
 // Today's local date. A fixed date can be put in its place (tests, demonstrations); nullopt restores the
 // clock.

@@ -43,6 +43,8 @@ TEST(FormatSettings, DefaultIsFrenchAndSystemPatternsAreRead) {
     EXPECT_EQ(iso.dateOrder, DateOrder::YearMonthDay);
     EXPECT_EQ(iso.dateSeparator, "-");
     EXPECT_EQ(emptyDateText(fr), "  /  /    ");
+    EXPECT_EQ(emptyDateText(english()), "  /  /    ");
+    EXPECT_EQ(emptyDateText(iso), "    -  -  ");
 }
 
 TEST(StrToDate, AcceptsWhatTheDateFieldHolds) {
@@ -57,6 +59,23 @@ TEST(StrToDate, AcceptsWhatTheDateFieldHolds) {
         EXPECT_EQ(StrToDate(c.text, {}), (year_month_day{year{c.y}, month{c.m}, day{c.d}})) << c.text;
     }
     EXPECT_EQ(StrToDate("03/22/1978", english()), (year_month_day{year{1978}, month{3}, day{22}}));
+}
+
+// A short date whose year comes first (Québec French, Swedish): the field holds the four-digit year first.
+TEST(StrToDate, ReadsAYearFirstField) {
+    const FormatSettings iso = FormatSettings::fromSystem(",", "\u00A0", "yyyy-MM-dd");
+    EXPECT_EQ(StrToDate("1978-03-22", iso), (year_month_day{year{1978}, month{3}, day{22}}));
+    EXPECT_EQ(StrToDate("1978- 3- 1", iso), (year_month_day{year{1978}, month{3}, day{1}}));
+    EXPECT_EQ(DateToStr(year_month_day{year{2026}, month{12}, day{21}}, iso), "2026-12-21");
+    for (const char* text :
+         {"    -  -  ", "1978-  -22", "1978-02-30", "19-78-0322", "22-03-1978", "978 -03-22"}) {
+        try {
+            StrToDate(text, iso);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.what(), std::string("'") + text + "' n'est pas une date correcte");
+        }
+    }
 }
 
 TEST(StrToDate, RejectsImpossibleAndPartlyFilledDates) {

@@ -33,6 +33,24 @@ TEST(ReadMetabolicInputs, DefaultEntries) {
     EXPECT_EQ(in.age, 47);
 }
 
+// Written year first, the same birth date gives the same inputs; the empty year-first field reads nothing.
+TEST(ReadMetabolicInputs, YearFirstSettingsReadTheSameBirthDate) {
+    const FormatSettings iso = FormatSettings::fromSystem(",", "\u00A0", "yyyy-MM-dd");
+    PatientEntries e = defaults();
+    e.birthDateText = "1978-03-22";
+    MetabolicInputs french;
+    MetabolicInputs yearFirst;
+    ASSERT_TRUE(ReadMetabolicInputs(defaults(), in2009, french, {}));
+    ASSERT_TRUE(ReadMetabolicInputs(e, in2009, yearFirst, iso));
+    EXPECT_EQ(yearFirst, french);
+    EXPECT_EQ(yearFirst.age, 31);
+
+    e.birthDateText = "    -  -  ";
+    MetabolicInputs untouched;
+    EXPECT_FALSE(ReadMetabolicInputs(e, in2009, untouched, iso));
+    EXPECT_EQ(untouched, MetabolicInputs{});
+}
+
 TEST(ReadMetabolicInputs, TheAgeIsADifferenceOfCalendarYears) {
     const year_month_day newYear{year{2009}, month{1}, day{1}};
     for (const char* birth : {"31/12/1978", "01/01/1978"}) {

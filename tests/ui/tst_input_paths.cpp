@@ -1,16 +1,19 @@
 // The main window driven as a user drives it: clicks, right-clicks and wheel turns go through the window
 // as the desktop delivers them, so each control's own handling of them (or its lack of it) counts.
-#include "testing/ModalAnswerer.h"
-#include "testing/WindowSet.h"
 #include "controls/BarChart.h"
 #include "controls/FlatComboBox.h"
 #include "controls/FlatEdit.h"
 #include "controls/FlatMaskEdit.h"
 #include "controls/SpinEditInteger.h"
+#include "testing/ModalAnswerer.h"
+#include "testing/PrintedPage.h"
+#include "testing/WindowSet.h"
 #include "ui/programme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -64,6 +67,8 @@ void eraseLastYearDigit() {
 
 class TestInputPaths : public QObject {
     Q_OBJECT
+public:
+    explicit TestInputPaths(WindowPrinter& printer) : printer_(printer) {}
 
 private slots:
     void initTestCase() { initializeTestApplication(); }
@@ -253,9 +258,71 @@ private slots:
         QCOMPARE(black->selectedText(), black->text());
     }
 
+    // A line break, a tab or a NUL pasted or composed into a one-line field becomes a blank where it stands:
+    // the field, the texts the page is handed and the printed page read the same line. The date field's
+    // mask takes digits only, so there they never arrive at all.
+    void controlCharactersBecomeBlanks_data() {
+        QTest::addColumn<int>("field"); // among the page's value fields: 0 Nom, 1 Prénom, 2 Date de naissance
+        QTest::addColumn<bool>("composed"); // through an input method instead of the clipboard
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* tag, int field, bool composed, const QString& given,
+                            const QString& expected) {
+            QTest::newRow(tag) << field << composed << given << expected;
+        };
+        const QString nul(QChar(0));
+        row("Nom, line break", 0, false, QStringLiteral("DUPONT\nMARTIN"), QStringLiteral("DUPONT MARTIN"));
+        row("Nom, tab and NUL, capitals", 0, false, "du\tpont" + nul + "x", QStringLiteral("DU PONT X"));
+        row("Prénom, line break first", 1, false, QStringLiteral("\nDURAND"), QStringLiteral(" DURAND"));
+        row("Prénom, CR LF, tab, NUL", 1, false, "Anne\r\nMarie\tJo" + nul,
+            QStringLiteral("Anne  Marie Jo "));
+        row("Prénom, composed", 1, true, QStringLiteral("Zoé\nLou"), QStringLiteral("Zoé Lou"));
+        row("birth date", 2, false, QStringLiteral("01\n02\t1990"), QStringLiteral("01/02/1990"));
+    }
+    void controlCharactersBecomeBlanks() {
+        QFETCH(int, field);
+        QFETCH(bool, composed);
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        WindowSet windows(Today2009);
+        FlatEdit* const fields[] = {programform->EditNOM, programform->EditPRENOM,
+                                    programform->EditNAISSANCE};
+        FlatEdit* edit = fields[field];
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        if (composed) {
+            QInputMethodEvent event(QString(), {});
+            event.setCommitString(given);
+            QApplication::sendEvent(edit, &event);
+        } else {
+            QApplication::clipboard()->setText(given);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        const auto* date = qobject_cast<FlatMaskEdit*>(edit);
+        QCOMPARE(date ? date->fieldText() : edit->text(), expected);
+        QCOMPARE(edit->displayText().replace(QLatin1Char('_'), QLatin1Char(' ')), expected);
+        QCOMPARE(printedWindowTexts().at(field), expected);
+
+        const QList<pagetext::PageWord> page = printer_.print(answers_, QStringLiteral("page-pasted"));
+        QVERIFY(!page.isEmpty());
+        const solvaren::ReportElement* printed[] = {QuickReportImage->QRLabel2, QuickReportImage->QRLabel3,
+                                                    QuickReportImage->QRLabel4};
+        QCOMPARE(printed[field]->caption(), expected);
+        QCOMPARE(printedIn(page, printed[field]), expected.simplified());
+    }
+
 private:
     ModalAnswerer answers_;
+    WindowPrinter& printer_;
 };
 
-QTEST_MAIN(TestInputPaths)
+int main(int argc, char* argv[]) {
+    WindowPrinter printer;
+    QApplication application(argc, argv);
+    TestInputPaths test(printer);
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int status = QTest::qExec(&test, argc, argv);
+    printer.stop();
+    return status;
+}
 #include "tst_input_paths.moc"
