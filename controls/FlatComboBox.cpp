@@ -136,13 +136,25 @@ void FlatComboBox::wheelEvent(QWheelEvent* event) {
 void FlatComboBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
-    painter.fillRect(area, face_);
-
+    const QRectF box(area);
+    // Every area and line is a rectangle of layout pixels, filled smoothed: a screen of fractional density
+    // blends the pixel an edge half covers, and every line stays one layout pixel wide on all four sides.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const auto fill = [&painter](const QRectF& part, const QColor& color) {
+        painter.setBrush(color);
+        painter.drawRect(part);
+    };
+    fill(box, face_);
     const QRect arrow(area.right() - arrowWidth, 1, arrowWidth, area.height() - 2);
-    painter.fillRect(arrow, Qt::white);
-    painter.setPen(palette::borderColor);
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
-    painter.drawLine(arrow.left() - 1, 1, arrow.left() - 1, area.height() - 2);
+    fill(QRectF(arrow), Qt::white);
+    const QColor border(palette::borderColor);
+    fill(QRectF(box.left(), box.bottom() - 1, box.width(), 1), border);
+    fill(QRectF(box.right() - 1, box.top(), 1, box.height()), border);
+    fill(QRectF(box.left(), box.top(), 1, box.height()), border);
+    fill(QRectF(box.left(), box.top(), box.width(), 1), border);
+    fill(QRectF(arrow.left() - 1, 1, 1, arrow.height()), border);
+    painter.setRenderHint(QPainter::Antialiasing, false);
 
     // A pixel-exact arrow, 7 pixels at its top and 4 rows high.
     const QColor arrowColor = isEnabled() ? QColor(Qt::black) : palette::borderColor;

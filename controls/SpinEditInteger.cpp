@@ -34,12 +34,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        // The field draws the button's face and its lines beneath it, so that they are whole at any
+        // density; a held button darkens its face within those lines.
         QPainter painter(this);
-        painter.fillRect(rect(), isDown() ? face_.darker(115) : face_);
-        painter.setPen(palette::borderColor);
-        painter.drawLine(0, 0, 0, height() - 1);
-        if (!up_)
-            painter.drawLine(0, 0, width() - 1, 0);
+        if (isDown())
+            painter.fillRect(rect().adjusted(1, up_ ? 0 : 1, 0, 0), face_.darker(115));
         // A pixel-exact arrow, 5 pixels at its base and 3 rows high, centred on the button.
         const QColor arrow = isEnabled() ? palette().color(QPalette::ButtonText) : palette::borderColor;
         const int cx = width() / 2;
@@ -142,10 +141,25 @@ void SpinEditInteger::step(int delta) {
 }
 
 void SpinEditInteger::paintEvent(QPaintEvent*) {
+    // The border, the line between the text and the buttons and the one between the buttons are drawn here,
+    // beneath the text and the buttons, as rectangles of layout pixels filled smoothed: a screen of
+    // fractional density blends the pixel an edge half covers, where a button's own drawing would stop at
+    // the edge of the pixels it owns.
     QPainter painter(this);
-    painter.fillRect(rect(), face_);
-    painter.setPen(palette::borderColor);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF box(rect());
+    painter.setBrush(face_);
+    painter.drawRect(box);
+    painter.setBrush(QColor(palette::borderColor));
+    painter.drawRect(QRectF(box.left(), box.bottom() - 1, box.width(), 1));
+    painter.drawRect(QRectF(box.right() - 1, box.top(), 1, box.height()));
+    painter.drawRect(QRectF(box.left(), box.top(), 1, box.height()));
+    painter.drawRect(QRectF(box.left(), box.top(), box.width(), 1));
+    const QRect up = up_->geometry();
+    const QRect down = down_->geometry();
+    painter.drawRect(QRectF(up.left(), up.top(), 1, down.bottom() + 1 - up.top()));
+    painter.drawRect(QRectF(down.left(), down.top(), down.width(), 1));
 }
 
 void SpinEditInteger::resizeEvent(QResizeEvent*) {
