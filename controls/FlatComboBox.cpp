@@ -91,7 +91,13 @@ void FlatComboBox::showPopup() {
     QWidget* popup = list->window();
     if (popup == window())
         return;
+    // Framed as the fields are, in their border colour, rather than in the style's shade of the face.
+    colors.setColor(QPalette::WindowText, palette::borderColor);
     popup->setPalette(colors);
+    if (auto* frame = qobject_cast<QFrame*>(popup)) {
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+    }
     const int listHeight = count() * itemHeight_ + (popup->height() - list->viewport()->height());
     QRect area(mapToGlobal(QPoint(0, height())), QSize(width(), listHeight));
     if (const QScreen* screen = this->screen()) {
