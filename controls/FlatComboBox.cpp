@@ -143,23 +143,18 @@ void FlatComboBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
     const QRectF box(area);
-    // Every area and line is a rectangle of layout pixels, filled smoothed: a screen of fractional density
-    // blends the pixel an edge half covers, and every line stays one layout pixel wide on all four sides.
+    // The whole list in the border colour, then the face and the arrow's ground within the border and
+    // either side of the line before the arrow, all filled smoothed: on a screen of fractional density a
+    // pixel an edge half covers is a blend of the two sides, and every line stays one layout pixel wide.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const auto fill = [&painter](const QRectF& part, const QColor& color) {
-        painter.setBrush(color);
-        painter.drawRect(part);
-    };
-    fill(box, face_);
     const QRect arrow(area.right() - arrowWidth, 1, arrowWidth, area.height() - 2);
-    fill(QRectF(arrow), Qt::white);
-    const QColor border(palette::borderColor);
-    fill(QRectF(box.left(), box.bottom() - 1, box.width(), 1), border);
-    fill(QRectF(box.right() - 1, box.top(), 1, box.height()), border);
-    fill(QRectF(box.left(), box.top(), 1, box.height()), border);
-    fill(QRectF(box.left(), box.top(), box.width(), 1), border);
-    fill(QRectF(arrow.left() - 1, 1, 1, arrow.height()), border);
+    painter.setBrush(QColor(palette::borderColor));
+    painter.drawRect(box);
+    painter.setBrush(face_);
+    painter.drawRect(QRectF(1, 1, arrow.left() - 2, arrow.height()));
+    painter.setBrush(QColor(Qt::white));
+    painter.drawRect(QRectF(arrow));
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     // A pixel-exact arrow, 7 pixels at its top and 4 rows high.

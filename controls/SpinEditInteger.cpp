@@ -141,25 +141,21 @@ void SpinEditInteger::step(int delta) {
 }
 
 void SpinEditInteger::paintEvent(QPaintEvent*) {
-    // The border, the line between the text and the buttons and the one between the buttons are drawn here,
-    // beneath the text and the buttons, as rectangles of layout pixels filled smoothed: a screen of
-    // fractional density blends the pixel an edge half covers, where a button's own drawing would stop at
-    // the edge of the pixels it owns.
+    // The whole field in the border colour, then the face of the text and of each button within the border
+    // and the lines between them, all filled smoothed and beneath the text and the buttons: on a screen of
+    // fractional density a pixel an edge half covers is a blend of its two sides, where a button's own
+    // drawing would stop at the edge of the device pixels it owns.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QRectF box(rect());
-    painter.setBrush(face_);
-    painter.drawRect(box);
     painter.setBrush(QColor(palette::borderColor));
-    painter.drawRect(QRectF(box.left(), box.bottom() - 1, box.width(), 1));
-    painter.drawRect(QRectF(box.right() - 1, box.top(), 1, box.height()));
-    painter.drawRect(QRectF(box.left(), box.top(), 1, box.height()));
-    painter.drawRect(QRectF(box.left(), box.top(), box.width(), 1));
+    painter.drawRect(QRectF(rect()));
+    painter.setBrush(face_);
     const QRect up = up_->geometry();
     const QRect down = down_->geometry();
-    painter.drawRect(QRectF(up.left(), up.top(), 1, down.bottom() + 1 - up.top()));
-    painter.drawRect(QRectF(down.left(), down.top(), down.width(), 1));
+    painter.drawRect(QRectF(1, 1, up.left() - 1, height() - 2));
+    painter.drawRect(QRectF(up.left() + 1, up.top(), up.width() - 1, up.height()));
+    painter.drawRect(QRectF(down.left() + 1, down.top() + 1, down.width() - 1, down.height() - 1));
 }
 
 void SpinEditInteger::resizeEvent(QResizeEvent*) {
