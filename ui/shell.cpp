@@ -110,7 +110,8 @@ protected:
             return;
         const QRect area = screen->availableGeometry();
         const QSize size = frameGeometry().size();
-        move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+        move(area.left() + (area.width() - size.width()) / 2,
+             area.top() + (area.height() - size.height()) / 2);
     }
 };
 
@@ -118,15 +119,15 @@ protected:
 
 void showFailureBox(const QString& message) {
     ScreenCentredBox box(QMessageBox::Critical, applicationTitle, failureBoxText(message), QMessageBox::Ok,
-                    QApplication::activeWindow());
+                         QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     textOnlyButtons(box);
     box.exec();
 }
 
 bool confirm(const QString& question) {
-    ScreenCentredBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    ScreenCentredBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question,
+                         QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
     box.setDefaultButton(yes);

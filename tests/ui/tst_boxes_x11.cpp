@@ -71,13 +71,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("quit confirmation")
             << 0 << QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
-        QTest::newRow("print confirmation") << 0 << QStringLiteral("Imprimer le contenu de la fiche en cours ?         ");
+        QTest::newRow("print confirmation")
+            << 0 << QStringLiteral("Imprimer le contenu de la fiche en cours ?         ");
         QTest::newRow("failure box") << 1 << QStringLiteral("Division par zéro en virgule flottante");
         QTest::newRow("long failure box")
             << 1
-            << QStringLiteral("L'impression a échoué : le serveur d'impression a refusé le travail, car l'imprimante "
-                              "par défaut n'accepte plus de travaux depuis qu'elle a été arrêtée par "
-                              "l'administrateur du système");
+            << QStringLiteral(
+                   "L'impression a échoué : le serveur d'impression a refusé le travail, car l'imprimante "
+                   "par défaut n'accepte plus de travaux depuis qu'elle a été arrêtée par "
+                   "l'administrateur du système");
     }
 
     void centredOnTheScreen() {

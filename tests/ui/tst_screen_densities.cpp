@@ -24,7 +24,7 @@ const QColor windowColor(77, 77, 57);
 
 enum class Kind { Edit, List, Spin };
 
-// The flat fields of the main window, where the window's description puts them.
+// The main window's flat fields, each at left 248, 105 wide, at its own top and height.
 struct Field {
     const char* name;
     int top;
@@ -35,13 +35,13 @@ struct Field {
 constexpr int fieldLeft = 248;
 constexpr int fieldWidth = 105;
 constexpr Field fields[] = {
-    {"EditNOM", 123, 19, Kind::Edit},     {"EditPRENOM", 147, 19, Kind::Edit},
+    {"EditNOM", 123, 19, Kind::Edit},       {"EditPRENOM", 147, 19, Kind::Edit},
     {"EditNAISSANCE", 171, 19, Kind::Edit}, {"EditEXAMEN", 195, 19, Kind::Edit},
-    {"COMBOSEX", 219, 19, Kind::List},    {"EDITTAILLE", 243, 20, Kind::Spin},
-    {"EDITPOIDS", 268, 20, Kind::Spin},   {"COMBONAP", 294, 19, Kind::List},
-    {"EDITBLACK", 331, 19, Kind::Edit},   {"EDITHARRIS", 355, 19, Kind::Edit},
-    {"EDITROZA", 379, 19, Kind::Edit},    {"EDITBESOIN1", 415, 19, Kind::Edit},
-    {"EDITBESOIN2", 439, 19, Kind::Edit}, {"EDITBESOIN3", 463, 19, Kind::Edit},
+    {"COMBOSEX", 219, 19, Kind::List},      {"EDITTAILLE", 243, 20, Kind::Spin},
+    {"EDITPOIDS", 268, 20, Kind::Spin},     {"COMBONAP", 294, 19, Kind::List},
+    {"EDITBLACK", 331, 19, Kind::Edit},     {"EDITHARRIS", 355, 19, Kind::Edit},
+    {"EDITROZA", 379, 19, Kind::Edit},      {"EDITBESOIN1", 415, 19, Kind::Edit},
+    {"EDITBESOIN2", 439, 19, Kind::Edit},   {"EDITBESOIN3", 463, 19, Kind::Edit},
 };
 
 QImage windowBuffer() {
@@ -67,7 +67,8 @@ int renderWindow(int argc, char** argv) {
     const QImage beneath = windowBuffer();
     if (!answers.unexpected().isEmpty() || shown.isNull())
         return 2;
-    return shown.save(QString::fromLocal8Bit(argv[2])) && beneath.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    return shown.save(QString::fromLocal8Bit(argv[2])) && beneath.save(QString::fromLocal8Bit(argv[3])) ? 0
+                                                                                                        : 1;
 }
 
 // The layout pixels [from, to) cover device pixel `index` whole.
@@ -76,7 +77,9 @@ bool within(int index, double ratio, double from, double to) {
 }
 
 bool between(const QColor& c, const QColor& a, const QColor& b) {
-    const auto channel = [](int v, int x, int y) { return v >= std::min(x, y) - 1 && v <= std::max(x, y) + 1; };
+    const auto channel = [](int v, int x, int y) {
+        return v >= std::min(x, y) - 1 && v <= std::max(x, y) + 1;
+    };
     return channel(c.red(), a.red(), b.red()) && channel(c.green(), a.green(), b.green()) &&
            channel(c.blue(), a.blue(), b.blue());
 }
@@ -151,13 +154,15 @@ void TestScreenDensities::wholeAtEveryDensity_data() {
 void TestScreenDensities::wholeAtEveryDensity() {
     QFETCH(double, ratio);
     const QString shownPath = testOutputPath(QStringLiteral("programme-at-%1.png").arg(ratio));
-    const QString beneathPath = testOutputPath(QStringLiteral("programme-at-%1-without-fields.png").arg(ratio));
+    const QString beneathPath =
+        testOutputPath(QStringLiteral("programme-at-%1-without-fields.png").arg(ratio));
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--render"), shownPath, beneathPath});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--render"), shownPath, beneathPath});
     QVERIFY2(child.waitForFinished(20000), "the window was not rendered within 20 s");
     QCOMPARE(child.exitCode(), 0);
     const QImage shown(shownPath);
@@ -189,8 +194,10 @@ void TestScreenDensities::wholeAtEveryDensity() {
             {"right", false, top + 2.5, right, -1, rightInner},
         };
         for (const Crossing& c : crossings) {
-            const QString wrong = crossEdge(shown, beneath, ratio, c.vertical, c.along, c.edge, c.inward, c.inner);
-            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1, %2 side: %3").arg(field.name, c.side, wrong)));
+            const QString wrong =
+                crossEdge(shown, beneath, ratio, c.vertical, c.along, c.edge, c.inward, c.inner);
+            QVERIFY2(wrong.isEmpty(),
+                     qPrintable(QStringLiteral("%1, %2 side: %3").arg(field.name, c.side, wrong)));
         }
         for (const Crossing& c : crossings) {
             const double middle = c.vertical ? (left + right) / 2 : (top + bottom) / 2;
@@ -199,7 +206,8 @@ void TestScreenDensities::wholeAtEveryDensity() {
                 const int i = static_cast<int>(std::floor(at * ratio));
                 if (!within(i, ratio, from, from + 1))
                     continue;
-                const QPoint p = c.vertical ? QPoint(std::floor(middle * ratio), i) : QPoint(i, std::floor(middle * ratio));
+                const QPoint p = c.vertical ? QPoint(std::floor(middle * ratio), i)
+                                            : QPoint(i, std::floor(middle * ratio));
                 QVERIFY2(shown.pixelColor(p) == border,
                          qPrintable(QStringLiteral("%1, middle of the %2 side: %3 at (%4, %5)")
                                         .arg(field.name, c.side, describe(shown.pixelColor(p)))
@@ -218,10 +226,10 @@ void TestScreenDensities::wholeAtEveryDensity() {
                 const double covered =
                     (std::min((i + 1) / ratio, from + 1) - std::max(i / ratio, from)) * ratio;
                 const QColor seen = shown.pixelColor(vertical ? QPoint(f, i) : QPoint(i, f));
-                const bool right = covered >= 1 - 1e-9 ? seen == border
-                                                       : (between(seen, border, face) ||
-                                                          between(seen, border, beyond)) &&
-                                                             (covered < 0.5 || (seen != face && seen != beyond));
+                const bool right = covered >= 1 - 1e-9
+                                       ? seen == border
+                                       : (between(seen, border, face) || between(seen, border, beyond)) &&
+                                             (covered < 0.5 || (seen != face && seen != beyond));
                 QVERIFY2(right, qPrintable(QStringLiteral("%1, %2: %3 where the line covers %4 of a pixel")
                                                .arg(field.name, what, describe(seen))
                                                .arg(covered)));
