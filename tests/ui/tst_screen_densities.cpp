@@ -199,6 +199,17 @@ void TestScreenDensities::wholeAtEveryDensity() {
             QVERIFY2(wrong.isEmpty(),
                      qPrintable(QStringLiteral("%1, %2 side: %3").arg(field.name, c.side, wrong)));
         }
+        // A spin field's bottom and top borders run on under and over its buttons.
+        if (field.kind == Kind::Spin) {
+            for (const Crossing& c :
+                 {Crossing{"top, over the buttons", true, right - 3.5, top, 1, face},
+                  Crossing{"bottom, under the buttons", true, right - 3.5, bottom, -1, face}}) {
+                const QString wrong =
+                    crossEdge(shown, beneath, ratio, c.vertical, c.along, c.edge, c.inward, c.inner);
+                QVERIFY2(wrong.isEmpty(),
+                         qPrintable(QStringLiteral("%1, %2: %3").arg(field.name, c.side, wrong)));
+            }
+        }
         for (const Crossing& c : crossings) {
             const double middle = c.vertical ? (left + right) / 2 : (top + bottom) / 2;
             const double from = c.inward > 0 ? c.edge : c.edge - 1;
