@@ -316,6 +316,12 @@ QSize BarChart::sizeHint() const {
 
 void BarChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // The chart paints all of its pixels, the window nothing beneath it. On a screen of fractional density
+    // its edge can half cover a pixel of its own, which the smoothed drawing would leave half painted over
+    // whatever the window's buffer held; such pixels take the background whole first.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio))
+        painter.fillRect(rect().adjusted(-1, -1, 1, 1), settings_.backgroundColor);
     Draw(painter, rect(), settings_, series_, format_);
 }
 

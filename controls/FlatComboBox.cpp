@@ -91,7 +91,13 @@ void FlatComboBox::showPopup() {
     QWidget* popup = list->window();
     if (popup == window())
         return;
+    // Framed as the fields are, in their border colour, rather than in the style's shade of the face.
+    colors.setColor(QPalette::WindowText, palette::borderColor);
     popup->setPalette(colors);
+    if (auto* frame = qobject_cast<QFrame*>(popup)) {
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+    }
     const int listHeight = count() * itemHeight_ + (popup->height() - list->viewport()->height());
     QRect area(mapToGlobal(QPoint(0, height())), QSize(width(), listHeight));
     if (const QScreen* screen = this->screen()) {
@@ -136,13 +142,20 @@ void FlatComboBox::wheelEvent(QWheelEvent* event) {
 void FlatComboBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
-    painter.fillRect(area, face_);
-
+    const QRectF box(area);
+    // The whole list in the border colour, then the face and the arrow's ground within the border and
+    // either side of the line before the arrow, all filled smoothed: on a screen of fractional density a
+    // pixel an edge half covers is a blend of the two sides, and every line stays one layout pixel wide.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
     const QRect arrow(area.right() - arrowWidth, 1, arrowWidth, area.height() - 2);
-    painter.fillRect(arrow, Qt::white);
-    painter.setPen(palette::borderColor);
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
-    painter.drawLine(arrow.left() - 1, 1, arrow.left() - 1, area.height() - 2);
+    painter.setBrush(QColor(palette::borderColor));
+    painter.drawRect(box);
+    painter.setBrush(face_);
+    painter.drawRect(QRectF(1, 1, arrow.left() - 2, arrow.height()));
+    painter.setBrush(QColor(Qt::white));
+    painter.drawRect(QRectF(arrow));
+    painter.setRenderHint(QPainter::Antialiasing, false);
 
     // A pixel-exact arrow, 7 pixels at its top and 4 rows high.
     const QColor arrowColor = isEnabled() ? QColor(Qt::black) : palette::borderColor;

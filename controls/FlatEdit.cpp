@@ -103,18 +103,17 @@ void FlatEdit::paintEvent(QPaintEvent* event) {
     // The face and the 1-pixel border are the field's own; the line edit draws its text, selection and
     // caret over them, inside the border and its own 2-pixel margin, on a transparent base.
     {
+        // The whole field in the border colour, then the face one layout pixel in, both filled smoothed: on
+        // a screen of fractional density a pixel the border's outer edge half covers is a blend of border
+        // and window, one its inner edge half covers a blend of border and face.
         QPainter painter(this);
-        painter.fillRect(rect(), face_);
-        // Four edges one pixel wide, bottom and right first, filled as smoothed rectangles: a screen of
-        // fractional density blends the pixel an edge half covers.
-        const QRectF box(rect());
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
+        const QRectF box(rect());
         painter.setBrush(QColor(palette::borderColor));
-        painter.drawRect(QRectF(box.left(), box.bottom() - 1, box.width(), 1));
-        painter.drawRect(QRectF(box.right() - 1, box.top(), 1, box.height()));
-        painter.drawRect(QRectF(box.left(), box.top(), 1, box.height()));
-        painter.drawRect(QRectF(box.left(), box.top(), box.width(), 1));
+        painter.drawRect(box);
+        painter.setBrush(face_);
+        painter.drawRect(box.adjusted(1, 1, -1, -1));
     }
     QLineEdit::paintEvent(event);
 }

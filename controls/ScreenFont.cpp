@@ -4,9 +4,11 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace solvaren {
 
@@ -47,6 +49,31 @@ QFont screenFont(const QString& family, int pixels, bool bold, bool underline) {
     font.setUnderline(underline);
     if (pixels <= 16)
         font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+namespace {
+
+// Whether the windows are drawn with a fractional number of device pixels to a layout pixel (a desktop
+// scaled to 125 % or 150 %).
+bool fractionalDensity() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const qreal ratio = screen->devicePixelRatio();
+    return ratio != std::floor(ratio);
+}
+
+} // namespace
+
+QFont fieldFont() {
+    QFont font = screenFont(QStringLiteral("MS Sans Serif"), 11);
+    // Fully hinted letters stand on whole layout pixels, which a fractional density cannot draw: each goes
+    // to the device pixel nearest its place, and a word falls apart by a pixel here and there ("METABO
+    // LISME"). Unhinted, each letter stands where the layout puts it; a field's text has room to spare for
+    // the slightly different widths.
+    if (fractionalDensity())
+        font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

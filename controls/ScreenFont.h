@@ -28,6 +28,12 @@ QFont screenFont(const QString& family, int pixels, bool bold = false, bool unde
 
 QFont arial(int pixels, bool bold = false, bool underline = false);
 
+// The face of the main window and of its entry fields and lists: "MS Sans Serif" 11 px as screenFont makes
+// it, but unhinted on a screen of fractional density (the primary screen's when the font is made), where
+// hinted letters would drift apart within a word. The captions keep their hinting everywhere: the result
+// lines are composed of labels laid over one another on the hinted widths.
+QFont fieldFont();
+
 // While it lives, the font of `window` is the application's font; the desktop's is given back when it ends.
 // Qt lays out every new line edit once in the application's font, before the edit takes its own: a window
 // whose fields all have their own face makes them under this, so that the desktop's font, which it draws

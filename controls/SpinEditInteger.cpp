@@ -34,12 +34,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        // The field draws the button's face and its lines beneath it, so that they are whole at any
+        // density; a held button darkens its face within those lines.
         QPainter painter(this);
-        painter.fillRect(rect(), isDown() ? face_.darker(115) : face_);
-        painter.setPen(palette::borderColor);
-        painter.drawLine(0, 0, 0, height() - 1);
-        if (!up_)
-            painter.drawLine(0, 0, width() - 1, 0);
+        if (isDown())
+            painter.fillRect(rect().adjusted(1, up_ ? 0 : 1, 0, 0), face_.darker(115));
         // A pixel-exact arrow, 5 pixels at its base and 3 rows high, centred on the button.
         const QColor arrow = isEnabled() ? palette().color(QPalette::ButtonText) : palette::borderColor;
         const int cx = width() / 2;
@@ -142,10 +141,21 @@ void SpinEditInteger::step(int delta) {
 }
 
 void SpinEditInteger::paintEvent(QPaintEvent*) {
+    // The whole field in the border colour, then the face of the text and of each button within the border
+    // and the lines between them, all filled smoothed and beneath the text and the buttons: on a screen of
+    // fractional density a pixel an edge half covers is a blend of its two sides, where a button's own
+    // drawing would stop at the edge of the device pixels it owns.
     QPainter painter(this);
-    painter.fillRect(rect(), face_);
-    painter.setPen(palette::borderColor);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(palette::borderColor));
+    painter.drawRect(QRectF(rect()));
+    painter.setBrush(face_);
+    const QRect up = up_->geometry();
+    const QRect down = down_->geometry();
+    painter.drawRect(QRectF(1, 1, up.left() - 1, height() - 2));
+    painter.drawRect(QRectF(up.left() + 1, up.top(), up.width() - 1, up.height()));
+    painter.drawRect(QRectF(down.left() + 1, down.top() + 1, down.width() - 1, down.height() - 1));
 }
 
 void SpinEditInteger::resizeEvent(QResizeEvent*) {

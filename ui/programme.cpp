@@ -46,9 +46,6 @@ QString dateMaskFor(const FormatSettings& format) {
                                                        : QStringLiteral("!99/99/0000;1;_");
 }
 
-QFont sansSerif() {
-    return screenFont(QStringLiteral("MS Sans Serif"), 11);
-}
 
 constexpr LabelFace regular{11, false, QColorConstants::White};
 constexpr LabelFace bold{11, true, QColorConstants::White};
@@ -69,7 +66,7 @@ Tprogramform::Tprogramform(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral(" SOLVAREN (Version 1.0 - 2009)"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(769, 566);
-    setFont(sansSerif());
+    setFont(fieldFont());
     QPalette colors = palette();
     colors.setColor(QPalette::Window, palette::windowColor);
     setPalette(colors);
@@ -213,13 +210,13 @@ void Tprogramform::createCommandRow() {
 }
 
 void Tprogramform::createEntryFields() {
-    const QFont fieldFont = sansSerif();
+    const QFont face = fieldFont();
     const auto edit = [&](FlatEdit*& field, const char* name, int top, const QString& text,
                           const QString& caption) {
         field = new FlatEdit(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 19);
-        field->setFont(fieldFont);
+        field->setFont(face);
         field->setText(text);
         field->setAccessibleName(caption);
     };
@@ -234,7 +231,7 @@ void Tprogramform::createEntryFields() {
         field = new FlatMaskEdit(this);
         field->setObjectName(QString::fromLatin1(name));
         field->setGeometry(248, top, 105, 19);
-        field->setFont(fieldFont);
+        field->setFont(face);
         field->setEditMask(dateMask, separator);
         field->setMaxLength(10);
         field->setAccessibleName(caption);
@@ -296,7 +293,7 @@ void Tprogramform::createResultFields() {
         auto* field = new FlatEdit(this);
         field->setObjectName(QString::fromLatin1(f.name));
         field->setGeometry(248, f.top, 105, 19);
-        field->setFont(sansSerif());
+        field->setFont(fieldFont());
         field->setDisplayOnly(true);
         field->setAccessibleName(QString::fromUtf8(f.caption));
         *f.field = field;

@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTranslator>
 
 namespace solvaren {
@@ -90,19 +92,41 @@ void textOnlyButtons(QMessageBox& box) {
         button->setIcon(QIcon());
 }
 
+// A box centred on the screen and sized to its text. Qt would centre it on the window beneath and then
+// move it 10 pixels left and 40 up for a title bar it guesses, with or without a window manager.
+class ScreenCentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        // Sizes the box to its text and places it; the place is then corrected here, before it is mapped.
+        QMessageBox::showEvent(event);
+        if (event->spontaneous())
+            return;
+        const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QSize size = frameGeometry().size();
+        move(area.left() + (area.width() - size.width()) / 2,
+             area.top() + (area.height() - size.height()) / 2);
+    }
+};
+
 } // namespace
 
 void showFailureBox(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, applicationTitle, failureBoxText(message), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    ScreenCentredBox box(QMessageBox::Critical, applicationTitle, failureBoxText(message), QMessageBox::Ok,
+                         QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     textOnlyButtons(box);
     box.exec();
 }
 
 bool confirm(const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    ScreenCentredBox box(QMessageBox::Question, QStringLiteral("Confirmation"), question,
+                         QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
     box.setDefaultButton(yes);

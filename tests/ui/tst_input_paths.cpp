@@ -196,6 +196,11 @@ private slots:
         QVERIFY(look.save(testOutputPath(QStringLiteral("list-dropped-down.png"))));
         // Items not highlighted stand on the field's pale yellow.
         QCOMPARE(look.pixelColor(look.width() - 4, look.height() - 4), QColor(255, 248, 179));
+        // Framed in the fields' border colour on its four sides.
+        const QColor border(160, 149, 131);
+        for (const QPoint at : {QPoint(look.width() / 2, 0), QPoint(look.width() / 2, look.height() - 1),
+                                QPoint(0, look.height() / 2), QPoint(look.width() - 1, look.height() / 2)})
+            QCOMPARE(look.pixelColor(at), border);
         list->hidePopup();
     }
 

@@ -1,0 +1,111 @@
+// Where the confirmation and failure boxes stand on an X screen, as xwininfo reports them: centred on the
+// screen whatever their size, over the main window. Runs on a virtual X screen of its own
+// (testing/xvfb-session.sh, 1280 x 1024), with Qt's xcb platform and no window manager.
+#include "testing/WindowSet.h"
+#include "ui/programme.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+using namespace std::chrono;
+
+namespace {
+
+// A window's place and size on the X screen, as xwininfo prints them.
+QRect nativeGeometry(WId window) {
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    if (!xwininfo.waitForFinished(10000))
+        return {};
+    const QString output = QString::fromUtf8(xwininfo.readAllStandardOutput());
+    const auto value = [&output](const char* name) {
+        const QRegularExpression line(QStringLiteral("^\\s*%1:\\s+(-?\\d+)$").arg(QLatin1String(name)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(output).captured(1).toInt();
+    };
+    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
+}
+
+// Opens a box with `open`; once it is on the screen, reads where it stands and closes it.
+QRect whereTheBoxStands(const std::function<void()>& open) {
+    QRect seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->windowHandle() || !modal->windowHandle()->isExposed())
+            return;
+        poll.stop();
+        seen = nativeGeometry(modal->winId());
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    poll.start();
+    open();
+    return seen;
+}
+
+} // namespace
+
+class TestBoxes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server (run through testing/xvfb-session.sh)");
+        initializeTestApplication();
+    }
+
+    void centredOnTheScreen_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quit confirmation")
+            << 0 << QStringLiteral("Voulez-vous vraiment quitter le programme ?           ");
+        QTest::newRow("print confirmation")
+            << 0 << QStringLiteral("Imprimer le contenu de la fiche en cours ?         ");
+        QTest::newRow("failure box") << 1 << QStringLiteral("Division par zéro en virgule flottante");
+        QTest::newRow("long failure box")
+            << 1
+            << QStringLiteral(
+                   "L'impression a échoué : le serveur d'impression a refusé le travail, car l'imprimante "
+                   "par défaut n'accepte plus de travaux depuis qu'elle a été arrêtée par "
+                   "l'administrateur du système");
+    }
+
+    void centredOnTheScreen() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        WindowSet windows(year_month_day{year{2009}, month{6}, day{15}});
+        QVERIFY(QTest::qWaitForWindowExposed(programform));
+        const QRect box = whereTheBoxStands([&] {
+            if (kind == 0)
+                solvaren::confirm(text);
+            else
+                solvaren::showFailureBox(text);
+        });
+        QVERIFY2(box.isValid(), "no box appeared");
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(screen.size(), QSize(1280, 1024));
+        // Centred to the pixel: an odd size leaves half a pixel either way.
+        const QString where = QStringLiteral("the box at %1, %2, %3 x %4")
+                                  .arg(box.x())
+                                  .arg(box.y())
+                                  .arg(box.width())
+                                  .arg(box.height());
+        QVERIFY2(std::abs(2 * box.x() + box.width() - 1280) <= 1, qPrintable(where));
+        QVERIFY2(std::abs(2 * box.y() + box.height() - 1024) <= 1, qPrintable(where));
+    }
+};
+
+QTEST_MAIN(TestBoxes)
+#include "tst_boxes_x11.moc"
