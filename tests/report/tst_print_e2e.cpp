@@ -373,25 +373,12 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
         click(f.Image10, QEvent::MouseButtonRelease),
         {f.COMBONAP, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier)}};
 
+    // The confirmation is answered Oui; any other box is closed at once and recorded, so a fault that
+    // opens one fails the checks below instead of leaving the click waiting.
     std::atomic<bool> answered{false};
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, this, [&answered, &answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.stop();
-        // Only the confirmation is expected; any other box is closed, and the checks below fail.
-        for (QAbstractButton* button : box->buttons()) {
-            if (box->text().startsWith(QStringLiteral("Imprimer")) &&
-                button->text() == QStringLiteral("&Oui")) {
-                answered = true;
-                button->click();
-                return;
-            }
-        }
-        box->reject();
-    });
+    ModalAnswerer answers;
+    answers.expect(QStringLiteral("&Oui"));
+    connect(&answers, &ModalAnswerer::answered, this, [&answered] { answered = true; });
 
     const qint64 server = scheduler_.pause();
     QVERIFY(server != 0);
@@ -415,10 +402,13 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
             PrivateScheduler::resume(server);
         }
     } join{user, answered, server};
-    answer.start();
     QTest::mouseClick(f.Image11, Qt::LeftButton);
-    answer.stop();
     watch.stop();
+
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(answers.unexpected().isEmpty(), "a box nobody expected appeared");
+    QCOMPARE(answers.seen().size(), 1);
+    QCOMPARE(answers.seen().first().title, QStringLiteral("Confirmation"));
 
     QVERIFY2(handled == (QStringList{QStringLiteral("Nouveau during the run"),
                                      QStringLiteral("Calculer during the run"),
