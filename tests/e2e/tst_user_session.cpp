@@ -28,6 +28,7 @@
 
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -500,6 +501,24 @@ void TestUserSession::printsThePatient() {
              "box not drawn");
     QVERIFY2(waitUntilGone(box), "the box stays open");
 
+    // Until the job comes, a window that shows instead fails the test at once.
+    QString other;
+    QVERIFY2(waitUntil(
+                 [&] {
+                     const QStringList shown = visibleWindows();
+                     const auto found = std::find_if(shown.begin(), shown.end(),
+                                                     [this](const QString& w) { return w != mainWindow_; });
+                     other = found != shown.end() ? *found : QString();
+                     return !other.isEmpty() || !scheduler_.jobs().isEmpty();
+                 },
+                 30000),
+             "no print job came");
+    if (!other.isEmpty()) {
+        // Closed, so the tests after this one still run.
+        act({QStringLiteral("windowfocus"), QStringLiteral("--sync"), other});
+        key(QStringLiteral("Return"));
+        QFAIL(qPrintable(QStringLiteral("a window nobody expected after Oui: ") + other));
+    }
     QVERIFY2(scheduler_.waitForJobs(1, 30000), qPrintable(scheduler_.log().right(3000)));
     const QList<Job> jobs = scheduler_.jobs();
     QCOMPARE(jobs.size(), 1);
