@@ -1,8 +1,8 @@
 // Runs every benchmark and prints one table. The start-up is measured here, process by process, in rounds
-// of one program run and one floor run, their order drawn anew each round: under X the unmodified program, watched from outside through the X DAMAGE
-// extension; offscreen, where nothing can watch from outside, a build of main's steps that reports its
-// first paint. The other figures come from programs that measure inside their own process and hand back
-// their rows.
+// of one program run and one floor run, their order drawn anew each round: under X the unmodified program,
+// watched from outside through the X DAMAGE extension; offscreen, where nothing can watch from outside, a
+// build of main's steps that reports its first paint. The other figures come from programs that measure
+// inside their own process and hand back their rows.
 
 #include "bench/Measure.h"
 #include "testing/XvfbServer.h"

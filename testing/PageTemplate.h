@@ -99,8 +99,12 @@ inline const QList<TemplateText>& pageTemplate() {
             value("QRLabel37", {131.23, 238.92, 23.55, 5.29}),
             unit("QRLabel41", {156.63, 238.92, 10.85, 5.29}, "kcal/j"),
 
-            TemplateText{"QRLabel11", {14.82, 264.32, 173.83, 5.03},
-                         QStringLiteral("Logiciel développé par le Docteur VELDRANE"), 12, false, Align::Centre},
+            TemplateText{"QRLabel11",
+                         {14.82, 264.32, 173.83, 5.03},
+                         QStringLiteral("Logiciel développé par le Docteur VELDRANE"),
+                         12,
+                         false,
+                         Align::Centre},
         };
     }();
     return rows;

@@ -3,9 +3,9 @@
 // Reading a printed page back: the words pdftotext finds with their boxes, the faces pdftohtml finds them
 // printed in, and the checks of the page against the template's table (testing/PageTemplate.h).
 
+#include "controls/BarChart.h"
 #include "report/Impression.h"
 #include "testing/PageTemplate.h"
-#include "controls/BarChart.h"
 
 #include <QColor>
 #include <QFont>
@@ -94,10 +94,10 @@ struct PageRun {
 };
 
 inline QList<PageRun> runsOf(const QString& pdf) {
-    const QString xml = commandOutput(QStringLiteral("pdftohtml"),
-                                      {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
-                                       QStringLiteral("-zoom"), QStringLiteral("1"),
-                                       QStringLiteral("-fontfullname"), pdf});
+    const QString xml =
+        commandOutput(QStringLiteral("pdftohtml"),
+                      {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                       QStringLiteral("-zoom"), QStringLiteral("1"), QStringLiteral("-fontfullname"), pdf});
     QHash<QString, Face> faces;
     static const QRegularExpression fontspec(QStringLiteral(
         R"re(<fontspec id="([0-9]+)" size="([0-9]+)" family="([^"]*)" color="(#[0-9a-fA-F]{6})"/>)re"));
@@ -244,7 +244,8 @@ inline const TemplateArea& needsChartArea() {
 
 // The text a template row prints of text: its first line as the page breaks it, blanks kept.
 inline QString printedLine(const TemplateText& row, const QString& text) {
-    return solvaren::breakTextLines(text, QFontMetrics(templateFont(row)), pixelsOf(row.box.width())).value(0);
+    return solvaren::breakTextLines(text, QFontMetrics(templateFont(row)), pixelsOf(row.box.width()))
+        .value(0);
 }
 
 // The printed page against the template's table: every text of the table, the value fields holding values
@@ -267,7 +268,8 @@ inline QStringList checkPage(const PrintedPage& page, const QStringList& values)
         const QString printed = printedLine(row, full);
         const QList<PageWord> inside = wordsIn(page.words, box);
         if (joined(inside) != printed.simplified()) {
-            problems.append(QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(name, joined(inside), printed));
+            problems.append(
+                QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(name, joined(inside), printed));
             continue;
         }
         if (inside.isEmpty())
@@ -282,7 +284,8 @@ inline QStringList checkPage(const PrintedPage& page, const QStringList& values)
             family.remove(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+"))); // a subset's tag
             family = family.section(QLatin1Char('-'), 0, 0).section(QLatin1Char(','), 0, 0);
             if (family != QLatin1String("LiberationSans") && !family.startsWith(QLatin1String("Arial")))
-                problems.append(QStringLiteral("%1: \"%2\" in %3, not Arial").arg(name, word.text, face->font));
+                problems.append(
+                    QStringLiteral("%1: \"%2\" in %3, not Arial").arg(name, word.text, face->font));
             if (face->bold != row.bold)
                 problems.append(QStringLiteral("%1: \"%2\" %3, expected %4")
                                     .arg(name, word.text,
@@ -315,8 +318,8 @@ inline QStringList checkPage(const PrintedPage& page, const QStringList& values)
             qsizetype blanks = 0;
             while (blanks < printed.size() && printed.at(printed.size() - 1 - blanks) == QLatin1Char(' '))
                 ++blanks;
-            const double blankWidth = QFontMetricsF(templateFont(row)).horizontalAdvance(QLatin1Char(' ')) *
-                                      25.4 / 96.0;
+            const double blankWidth =
+                QFontMetricsF(templateFont(row)).horizontalAdvance(QLatin1Char(' ')) * 25.4 / 96.0;
             const double end = box.right() - double(blanks) * blankWidth;
             if (std::abs(inside.last().box.right() - end) > 0.3)
                 problems.append(QStringLiteral("%1: right at %2 mm, expected %3")
@@ -339,8 +342,9 @@ inline QStringList checkPage(const PrintedPage& page, const QStringList& values)
     for (const TemplateArea& area : chartAreas())
         accounted.append(onSheet(area.box));
     for (const PageWord& word : page.words) {
-        const bool inABox = std::any_of(accounted.begin(), accounted.end(),
-                                        [&word](const QRectF& box) { return box.contains(word.box.center()); });
+        const bool inABox = std::any_of(accounted.begin(), accounted.end(), [&word](const QRectF& box) {
+            return box.contains(word.box.center());
+        });
         if (!inABox)
             problems.append(QStringLiteral("\"%1\" at %2, %3 mm lies in no box of the page")
                                 .arg(word.text)

@@ -1,8 +1,8 @@
+#include "controls/BarChart.h"
 #include "core/failure.h"
 #include "report/Impression.h"
 #include "testing/PageText.h"
 #include "testing/WindowSet.h"
-#include "controls/BarChart.h"
 #include "ui/shell.h"
 
 #include <QDir>
@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 using namespace solvaren;
 
@@ -203,10 +202,10 @@ void TestReport::pageInPdf() {
 
     // Every text of the template prints in its own box, in its face; the long values only what fits, the
     // blanks of an empty date kept at the end of its right-aligned text.
-    const QStringList values{patient.name,       patient.firstName, patient.birthDate, patient.examinationDate,
-                             patient.sex,        patient.height,    patient.weight,    patient.activity,
-                             patient.black,      patient.harris,    patient.roza,      patient.needBlack,
-                             patient.needHarris, patient.needRoza};
+    const QStringList values{
+        patient.name,   patient.firstName, patient.birthDate,  patient.examinationDate, patient.sex,
+        patient.height, patient.weight,    patient.activity,   patient.black,           patient.harris,
+        patient.roza,   patient.needBlack, patient.needHarris, patient.needRoza};
     const QStringList problems = checkPage(page, values);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 

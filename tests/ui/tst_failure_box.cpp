@@ -115,7 +115,8 @@ void TestFailureBox::boxesDrawInAProportionalFace() {
         family = info.family();
         fixedPitch = info.fixedPitch();
         pointSize = info.pointSize();
-        box.grab().save(testOutputPath(QStringLiteral("box-%1.png").arg(QFontInfo(QApplication::font()).family())
+        box.grab().save(testOutputPath(QStringLiteral("box-%1.png")
+                                           .arg(QFontInfo(QApplication::font()).family())
                                            .remove(QLatin1Char(' '))));
         return confirmation ? QStringLiteral("&Non") : QStringLiteral("OK");
     });

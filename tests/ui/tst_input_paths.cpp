@@ -1,12 +1,12 @@
 // The main window driven as a user drives it: clicks, right-clicks and wheel turns go through the window
 // as the desktop delivers them, so each control's own handling of them (or its lack of it) counts.
-#include "testing/ModalAnswerer.h"
-#include "testing/WindowSet.h"
 #include "controls/BarChart.h"
 #include "controls/FlatComboBox.h"
 #include "controls/FlatEdit.h"
 #include "controls/FlatMaskEdit.h"
 #include "controls/SpinEditInteger.h"
+#include "testing/ModalAnswerer.h"
+#include "testing/WindowSet.h"
 #include "ui/programme.h"
 
 #include <QAbstractItemView>
@@ -78,8 +78,8 @@ private slots:
         if (answers_.unexpected().isEmpty())
             return;
         stoppedIn_ = QLatin1String(QTest::currentTestFunction());
-        QFAIL(qPrintable(QStringLiteral("an unexpected box appeared: \"%1\"")
-                             .arg(answers_.unexpected().first().text)));
+        QFAIL(qPrintable(
+            QStringLiteral("an unexpected box appeared: \"%1\"").arg(answers_.unexpected().first().text)));
     }
 
     // Every kind of thing on the window, right-clicked: the quit question, except over the text fields,
@@ -120,7 +120,8 @@ private slots:
         clickWindow(at, Qt::RightButton);
         if (editMenu) {
             QVERIFY(QTest::qWaitFor([this] {
-                return qobject_cast<QMenu*>(QApplication::activePopupWidget()) || !answers_.unexpected().isEmpty();
+                return qobject_cast<QMenu*>(QApplication::activePopupWidget()) ||
+                       !answers_.unexpected().isEmpty();
             }));
             QVERIFY(answers_.unexpected().isEmpty());
             QVERIFY(!qobject_cast<QMenu*>(QApplication::activePopupWidget())->actions().isEmpty());
@@ -271,7 +272,8 @@ private slots:
 private:
     // Waits until every expected box was answered; ends at once when one nobody expected appeared.
     bool boxesAnswered() {
-        return QTest::qWaitFor([this] { return answers_.allAnswered() || !answers_.unexpected().isEmpty(); }) &&
+        return QTest::qWaitFor(
+                   [this] { return answers_.allAnswered() || !answers_.unexpected().isEmpty(); }) &&
                answers_.unexpected().isEmpty();
     }
 
