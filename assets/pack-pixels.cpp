@@ -5,15 +5,17 @@
 //
 //   pack-pixels <input.png> <output.pixels>
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTextStream>
 
 #include <cstdint>
 
+// Reading a PNG and converting its pixels needs no window system: a plain core application starts no
+// platform plugin, so nothing asks for a runtime folder and a build without one stays silent.
 int main(int argc, char* argv[]) {
-    QGuiApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
         QTextStream(stderr) << "usage: pack-pixels <input.png> <output.pixels>\n";

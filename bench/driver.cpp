@@ -1,8 +1,8 @@
-// Runs every benchmark and prints one table. The start-up is measured here, process by process, program
-// and floor alternating: under X the unmodified program, watched from outside through the X DAMAGE
-// extension; offscreen, where nothing can watch from outside, a build of main's steps that reports its
-// first paint. The other figures come from programs that measure inside their own process and hand back
-// their rows.
+// Runs every benchmark and prints one table. The start-up is measured here, process by process, in rounds
+// of one program run and one floor run, their order drawn anew each round: under X the unmodified program,
+// watched from outside through the X DAMAGE extension; offscreen, where nothing can watch from outside, a
+// build of main's steps that reports its first paint. The other figures come from programs that measure
+// inside their own process and hand back their rows.
 
 #include "bench/Measure.h"
 #include "testing/XvfbServer.h"
@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -246,6 +247,18 @@ std::optional<StartUp> watchedStartUp(const std::string& program, const Environm
 
 using Measure = std::function<std::optional<StartUp>()>;
 
+// Decides which of program and floor runs first in each round. A fixed order gave the run that always
+// came second a warmer cache or a busier machine than the first: an outside measurement found 1.21 x
+// with a fixed order where the order shuffled each round gave 1.07 x.
+std::mt19937& roundOrder() {
+    static std::mt19937 generator = [] {
+        const unsigned seed = std::random_device{}();
+        std::fprintf(stderr, "start-up rounds in shuffled order, seed %u\n", seed);
+        return std::mt19937(seed);
+    }();
+    return generator;
+}
+
 bool startUpRows(const std::string& where, const Measure& floor, const Measure& program, int runs,
                  std::vector<bench::Row>& rows) {
     std::vector<double> floorTimes, programTimes, floorPeaks, programPeaks;
@@ -265,8 +278,13 @@ bool startUpRows(const std::string& where, const Measure& floor, const Measure& 
     one(floor, nullptr, nullptr);
     one(program, nullptr, nullptr);
     for (int i = 0; i < runs && ok; ++i) {
-        one(floor, &floorTimes, &floorPeaks);
-        one(program, &programTimes, &programPeaks);
+        if (std::bernoulli_distribution(0.5)(roundOrder())) {
+            one(floor, &floorTimes, &floorPeaks);
+            one(program, &programTimes, &programPeaks);
+        } else {
+            one(program, &programTimes, &programPeaks);
+            one(floor, &floorTimes, &floorPeaks);
+        }
     }
     if (!ok)
         return false;
@@ -422,7 +440,8 @@ int main(int argc, char* argv[]) {
     std::printf("\n");
     printTable(rows);
     std::printf(
-        "\nruns: program runs, each beside a floor run; ratio: median of program run / floor run. Memory "
+        "\nruns: program runs, each beside a floor run in the same round, the two in shuffled order; ratio: "
+        "median of program run / floor run. Memory "
         "growth: readings after each tenth of the runs, the goal on the highest.\n");
     return ok ? 0 : 1;
 }

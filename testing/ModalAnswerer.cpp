@@ -14,12 +14,55 @@ namespace {
 // but the loop it ran in may need a turn to unwind.
 constexpr int stuckAfterPolls = 3;
 
+// Answerers are made and polled on the GUI thread only.
+int watchingAnswerers = 0;
+
 } // namespace
 
 ModalAnswerer::ModalAnswerer(std::chrono::milliseconds interval) {
+    ++watchingAnswerers;
     timer_.setInterval(interval);
     connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::poll);
     timer_.start();
+}
+
+ModalAnswerer::~ModalAnswerer() {
+    --watchingAnswerers;
+}
+
+bool ModalAnswerer::anyWatching() {
+    return watchingAnswerers > 0;
+}
+
+UnansweredBoxGuard::UnansweredBoxGuard(int polls) : pollsBeforeClosing_(polls) {
+    timer_.setInterval(100);
+    connect(&timer_, &QTimer::timeout, this, &UnansweredBoxGuard::poll);
+    timer_.start();
+}
+
+void UnansweredBoxGuard::poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || ModalAnswerer::anyWatching()) {
+        watched_ = nullptr;
+        return;
+    }
+    if (box != watched_) {
+        watched_ = box;
+        polls_ = 0;
+        return;
+    }
+    if (++polls_ < pollsBeforeClosing_)
+        return;
+    const QString problem =
+        QStringLiteral("a box nobody answered: \"%1\", \"%2\"").arg(box->windowTitle(), box->text());
+    problems_.append(problem);
+    watched_ = nullptr;
+    // A benchmark's window set runs outside any test.
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
+    else
+        qWarning("%s", qPrintable(problem));
+    box->reject();
 }
 
 void ModalAnswerer::expect(const QString& answer) {

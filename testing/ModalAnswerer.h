@@ -38,6 +38,10 @@ public:
     using OtherModal = std::function<bool(QWidget& window)>;
 
     explicit ModalAnswerer(std::chrono::milliseconds interval = std::chrono::milliseconds(10));
+    ~ModalAnswerer() override;
+
+    // Whether an answerer is watching now.
+    static bool anyWatching();
 
     void expect(const QString& answer);
     void answerWith(Chooser chooser) { chooser_ = std::move(chooser); }
@@ -71,6 +75,28 @@ private:
     // The box last answered, and how many polls have found it still open since.
     QPointer<QMessageBox> lastAnswered_;
     int pollsSinceAnswer_ = 0;
+};
+
+// Guards a whole test against a box nobody answers, as WindowSet does for every test that makes the
+// windows: while no ModalAnswerer watches, a box that stays open through `polls` of its polls, 100 ms
+// apart, fails the test (QTest::qFail) and is closed, so a fault that opens a box a test did not expect
+// ends in seconds instead of at the watchdog. The polls are counted, not timed: a test's own handling of
+// a box gets many turns of the event loop before the guard acts, however busy the machine.
+class UnansweredBoxGuard : public QObject {
+    Q_OBJECT
+public:
+    explicit UnansweredBoxGuard(int polls = 10);
+
+    const QStringList& problems() const { return problems_; }
+
+private:
+    void poll();
+
+    QTimer timer_;
+    int pollsBeforeClosing_;
+    QPointer<QMessageBox> watched_;
+    int polls_ = 0;
+    QStringList problems_;
 };
 
 // What came of opening a window with runModal.

@@ -1,12 +1,14 @@
 #pragma once
 
-// Reading a printed page back: the words pdftotext finds with their boxes, and the check that every text
-// element of the report prints where it belongs.
+// Reading a printed page back: the words pdftotext finds with their boxes, the faces pdftohtml finds them
+// printed in, and the checks of the page against the template's table (testing/PageTemplate.h).
 
-#include "report/Impression.h"
 #include "controls/BarChart.h"
+#include "report/Impression.h"
+#include "testing/PageTemplate.h"
 
 #include <QColor>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
@@ -17,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -46,6 +49,17 @@ struct PageWord {
     QRectF box;
 };
 
+// A text of the XML the poppler tools write, its entities read.
+inline QString decoded(QString text) {
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
+
 inline QList<PageWord> wordsOf(const QString& pdf) {
     const QString xhtml =
         commandOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
@@ -56,21 +70,121 @@ inline QList<PageWord> wordsOf(const QString& pdf) {
         const auto match = it.next();
         const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
         const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
-        QString text = match.captured(5);
-        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-            .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
-            .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
-            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.append({text, QRectF(topLeft / pointsPerMillimetre, bottomRight / pointsPerMillimetre)});
+        words.append({decoded(match.captured(5)),
+                      QRectF(topLeft / pointsPerMillimetre, bottomRight / pointsPerMillimetre)});
     }
     return words;
 }
 
-// The box of an element on the sheet.
-inline QRectF sheetBox(const solvaren::ReportElement& element) {
-    return element.box().translated(solvaren::margin, solvaren::margin);
+// The face a word is printed in, as the PDF names it.
+struct Face {
+    QString font; // the font's name as the PDF holds it, e.g. "LiberationSans-Bold"
+    bool bold = false;
+    int pointSize = 0;
+    QColor color;
+};
+
+// A line of text as pdftohtml finds it, in one size and colour: its box in millimetres from the sheet's
+// top-left corner, and its words with their faces. pdftohtml joins a bold stretch to the regular text
+// beside it in one line, marking the bold words with <b>, so the boldness is read word by word.
+struct PageRun {
+    QRectF box;
+    QStringList words;
+    QList<Face> faces;
+};
+
+inline QList<PageRun> runsOf(const QString& pdf) {
+    const QString xml =
+        commandOutput(QStringLiteral("pdftohtml"),
+                      {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                       QStringLiteral("-zoom"), QStringLiteral("1"), QStringLiteral("-fontfullname"), pdf});
+    QHash<QString, Face> faces;
+    static const QRegularExpression fontspec(QStringLiteral(
+        R"re(<fontspec id="([0-9]+)" size="([0-9]+)" family="([^"]*)" color="(#[0-9a-fA-F]{6})"/>)re"));
+    for (auto it = fontspec.globalMatch(xml); it.hasNext();) {
+        const auto match = it.next();
+        const QString font = match.captured(3);
+        faces.insert(match.captured(1), {font, font.contains(QStringLiteral("Bold")),
+                                         match.captured(2).toInt(), QColor(match.captured(4))});
+    }
+    static const QRegularExpression text(QStringLiteral(
+        R"re(<text top="(-?[0-9]+)" left="(-?[0-9]+)" width="([0-9]+)" height="([0-9]+)" font="([0-9]+)">(.*)</text>)re"));
+    static const QRegularExpression markup(QStringLiteral("(</?b>)|<[^>]*>|([^<]+)"));
+    QList<PageRun> runs;
+    for (auto it = text.globalMatch(xml); it.hasNext();) {
+        const auto match = it.next();
+        const QRectF box(match.captured(2).toDouble(), match.captured(1).toDouble(),
+                         match.captured(3).toDouble(), match.captured(4).toDouble());
+        PageRun run{QRectF(box.topLeft() / pointsPerMillimetre, box.size() / pointsPerMillimetre), {}, {}};
+        Face face = faces.value(match.captured(5));
+        const QString content = match.captured(6);
+        for (auto part = markup.globalMatch(content); part.hasNext();) {
+            const auto piece = part.next();
+            if (piece.hasCaptured(1)) {
+                face.bold = piece.captured(1) == QLatin1String("<b>");
+            } else if (piece.hasCaptured(2)) {
+                const QString words = decoded(piece.captured(2));
+                for (const QString& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    run.words.append(word);
+                    run.faces.append(face);
+                }
+            }
+        }
+        runs.append(run);
+    }
+    return runs;
+}
+
+// What the tests read of one printed page: its words, and the face of each (none when not found).
+struct PrintedPage {
+    QList<PageWord> words;
+    QList<std::optional<Face>> faces;
+
+    std::optional<Face> faceOf(const PageWord& word) const {
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (words[i].box == word.box && words[i].text == word.text)
+                return faces[i];
+        }
+        return std::nullopt;
+    }
+};
+
+// The words with their faces: the words of a line found in the same order, one by one, as pdftohtml has
+// them.
+inline PrintedPage readPage(const QString& pdf) {
+    PrintedPage page{wordsOf(pdf), {}};
+    page.faces.resize(page.words.size());
+    for (const PageRun& run : runsOf(pdf)) {
+        // pdftohtml's boxes are whole points.
+        const QRectF box = run.box.adjusted(-0.4, -0.4, 0.4, 0.4);
+        QList<qsizetype> inRun;
+        for (qsizetype i = 0; i < page.words.size(); ++i) {
+            if (box.contains(page.words[i].box.center()))
+                inRun.append(i);
+        }
+        std::sort(inRun.begin(), inRun.end(), [&page](qsizetype a, qsizetype b) {
+            return page.words[a].box.left() < page.words[b].box.left();
+        });
+        for (qsizetype k = 0; k < inRun.size() && k < run.words.size(); ++k) {
+            if (page.words[inRun[k]].text == run.words[k])
+                page.faces[inRun[k]] = run.faces[k];
+        }
+    }
+    return page;
+}
+
+// A template text's font on the 96-dpi screen its lines were fitted on: Arial, or the family installed
+// with Arial's widths that stands for it.
+inline QFont templateFont(const TemplateText& row) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(row.pointSize * 96 / 72);
+    font.setBold(row.bold);
+    return font;
+}
+
+// A box's width in whole pixels of the 96-dpi grid.
+inline int pixelsOf(double millimetres) {
+    return qRound(millimetres * 96.0 / 25.4);
 }
 
 // The words whose centre lies in box, in reading order.
@@ -90,59 +204,6 @@ inline QString joined(const QList<PageWord>& words) {
     return texts.join(QLatin1Char(' '));
 }
 
-// Every text element of report against the page: its words (the caption, or printed[name] for a text that
-// prints shortened, as it is cut) in its own box, the first line at the box's top, aligned as the element
-// says. Returns the differences found.
-inline QStringList checkTextElements(const QList<PageWord>& words, const TQuickReportImage& report,
-                                     const QHash<QString, QString>& printed) {
-    QStringList problems;
-    for (const auto& element : report.elements()) {
-        if (element->kind() != solvaren::ReportElement::Kind::Text)
-            continue;
-        const QString name = element->name();
-        const QRectF box = sheetBox(*element);
-        const QString printedText = printed.value(name, element->caption());
-        const QString expected = printedText.simplified();
-        const QList<PageWord> inside = wordsIn(words, box);
-        if (joined(inside) != expected) {
-            problems.append(
-                QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(name, joined(inside), expected));
-            continue;
-        }
-        if (inside.isEmpty())
-            continue;
-        if (std::abs(inside.first().box.top() - box.top()) > 0.6)
-            problems.append(QStringLiteral("%1: top at %2 mm, box at %3")
-                                .arg(name)
-                                .arg(inside.first().box.top())
-                                .arg(box.top()));
-        const Qt::Alignment alignment = element->style().alignment;
-        // A right-aligned text ending in blanks ends left of the box's edge.
-        const bool trailingBlanks = printedText.endsWith(QLatin1Char(' '));
-        if (alignment & Qt::AlignLeft) {
-            if (std::abs(inside.first().box.left() - box.left()) > 0.4)
-                problems.append(QStringLiteral("%1: left at %2 mm, box at %3")
-                                    .arg(name)
-                                    .arg(inside.first().box.left())
-                                    .arg(box.left()));
-        } else if ((alignment & Qt::AlignRight) && !trailingBlanks) {
-            if (std::abs(inside.last().box.right() - box.right()) > 0.3)
-                problems.append(QStringLiteral("%1: right at %2 mm, box at %3")
-                                    .arg(name)
-                                    .arg(inside.last().box.right())
-                                    .arg(box.right()));
-        } else if (alignment & Qt::AlignHCenter) {
-            const double middle = (inside.first().box.left() + inside.last().box.right()) / 2.0;
-            if (std::abs(middle - box.center().x()) > 0.5)
-                problems.append(QStringLiteral("%1: centred at %2 mm, box at %3")
-                                    .arg(name)
-                                    .arg(middle)
-                                    .arg(box.center().x()));
-        }
-    }
-    return problems;
-}
-
 // A text without its blanks: pdftotext splits words at some blanks and drops the narrow ones that group a
 // mark's digits.
 inline QString withoutBlanks(QString text) {
@@ -150,42 +211,16 @@ inline QString withoutBlanks(QString text) {
     return text;
 }
 
-// The fourteen value fields of the page against the texts expected in them, in the order the page is
-// filled (name first, daily needs by ROZA last), each cut as the page cuts a text wider than its box.
-// layout gives the boxes and fonts. Returns the differences found.
-inline QStringList checkValueFields(const QList<PageWord>& words, const TQuickReportImage& layout,
-                                    const QStringList& expected) {
-    const solvaren::ReportElement* const fields[] = {
-        layout.QRLabel2,  layout.QRLabel3,  layout.QRLabel4,  layout.QRLabel5, layout.QRLabel40,
-        layout.QRLabel42, layout.QRLabel43, layout.QRLabel45, layout.QRLabel8, layout.QRLabel10,
-        layout.QRLabel12, layout.QRLabel18, layout.QRLabel6,  layout.QRLabel37};
-    QStringList problems;
-    if (expected.size() != qsizetype(std::size(fields)))
-        return {QStringLiteral("%1 texts expected for 14 fields").arg(expected.size())};
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        const solvaren::ReportElement& field = *fields[i];
-        const QString full = expected[qsizetype(i)];
-        const QString printed = solvaren::breakTextLines(full, QFontMetrics(field.font()),
-                                                         solvaren::toLayoutPixels(field.box().width()))
-                                    .value(0)
-                                    .simplified();
-        const QString found = joined(wordsIn(words, sheetBox(field)));
-        if (found != printed)
-            problems.append(QStringLiteral("%1: \"%2\", expected \"%3\" of \"%4\"")
-                                .arg(field.name(), found, printed, full));
-    }
-    return problems;
-}
-
 // A chart area of the page against the chart it should show: its title, and each bar's label and mark.
 // Returns the differences found.
-inline QStringList checkChartArea(const QList<PageWord>& words, const solvaren::ReportChartArea& area,
+inline QStringList checkChartArea(const QList<PageWord>& words, const TemplateArea& area,
                                   const solvaren::ChartContents& chart) {
     QStringList problems;
-    const QString inArea = joined(wordsIn(words, sheetBox(area)));
+    const QString name = QString::fromLatin1(area.name);
+    const QString inArea = joined(wordsIn(words, onSheet(area.box)));
     if (!inArea.contains(chart.settings.title))
         problems.append(
-            QStringLiteral("%1: no title \"%2\" in \"%3\"").arg(area.name(), chart.settings.title, inArea));
+            QStringLiteral("%1: no title \"%2\" in \"%3\"").arg(name, chart.settings.title, inArea));
     // The marks stand at their bars' heights, so they are looked for one by one, not in a line.
     const QString packed = withoutBlanks(inArea);
     for (const solvaren::BarSeries& series : chart.series) {
@@ -193,8 +228,128 @@ inline QStringList checkChartArea(const QList<PageWord>& words, const solvaren::
             const QString mark = withoutBlanks(solvaren::BarChart::markText(series, point, chart.format));
             if (!packed.contains(point.label) || !packed.contains(mark))
                 problems.append(QStringLiteral("%1: no bar \"%2\" marked \"%3\" in \"%4\"")
-                                    .arg(area.name(), point.label, mark, inArea));
+                                    .arg(name, point.label, mark, inArea));
         }
+    }
+    return problems;
+}
+
+// The basal metabolism's chart area (first) and the daily needs' (second).
+inline const TemplateArea& basalChartArea() {
+    return chartAreas().at(0);
+}
+inline const TemplateArea& needsChartArea() {
+    return chartAreas().at(1);
+}
+
+// The text a template row prints of text: its first line as the page breaks it, blanks kept.
+inline QString printedLine(const TemplateText& row, const QString& text) {
+    return solvaren::breakTextLines(text, QFontMetrics(templateFont(row)), pixelsOf(row.box.width()))
+        .value(0);
+}
+
+// The printed page against the template's table: every text of the table, the value fields holding values
+// (the fourteen full texts in the order the print command fills them, each printing only the line that
+// fits), in its own box, its first line at the box's top, aligned as the table says, in Arial (or its
+// stand-in) of the table's face and size, in black; and no word anywhere else but in the chart areas.
+// Returns the differences found.
+inline QStringList checkPage(const PrintedPage& page, const QStringList& values) {
+    QStringList problems;
+    if (values.size() != valueFieldOrder().size())
+        return {QStringLiteral("%1 texts given for %2 value fields")
+                    .arg(values.size())
+                    .arg(valueFieldOrder().size())};
+    QList<QRectF> accounted;
+    for (const TemplateText& row : pageTemplate()) {
+        const QString name = QString::fromLatin1(row.name);
+        const QRectF box = onSheet(row.box);
+        accounted.append(box);
+        const QString full = row.value ? values.at(valueFieldOrder().indexOf(name)) : row.text;
+        const QString printed = printedLine(row, full);
+        const QList<PageWord> inside = wordsIn(page.words, box);
+        if (joined(inside) != printed.simplified()) {
+            problems.append(
+                QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(name, joined(inside), printed));
+            continue;
+        }
+        if (inside.isEmpty())
+            continue;
+        for (const PageWord& word : inside) {
+            const std::optional<Face> face = page.faceOf(word);
+            if (!face) {
+                problems.append(QStringLiteral("%1: no face found for \"%2\"").arg(name, word.text));
+                continue;
+            }
+            QString family = face->font;
+            family.remove(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+"))); // a subset's tag
+            family = family.section(QLatin1Char('-'), 0, 0).section(QLatin1Char(','), 0, 0);
+            if (family != QLatin1String("LiberationSans") && !family.startsWith(QLatin1String("Arial")))
+                problems.append(
+                    QStringLiteral("%1: \"%2\" in %3, not Arial").arg(name, word.text, face->font));
+            if (face->bold != row.bold)
+                problems.append(QStringLiteral("%1: \"%2\" %3, expected %4")
+                                    .arg(name, word.text,
+                                         face->bold ? QStringLiteral("bold") : QStringLiteral("regular"),
+                                         row.bold ? QStringLiteral("bold") : QStringLiteral("regular")));
+            if (face->pointSize != row.pointSize)
+                problems.append(QStringLiteral("%1: \"%2\" at %3 pt, expected %4 pt")
+                                    .arg(name, word.text)
+                                    .arg(face->pointSize)
+                                    .arg(row.pointSize));
+            if (face->color != QColor(Qt::black))
+                problems.append(
+                    QStringLiteral("%1: \"%2\" in %3, not black").arg(name, word.text, face->color.name()));
+        }
+        if (std::abs(inside.first().box.top() - box.top()) > 0.6)
+            problems.append(QStringLiteral("%1: top at %2 mm, box at %3")
+                                .arg(name)
+                                .arg(inside.first().box.top())
+                                .arg(box.top()));
+        switch (row.align) {
+        case Align::Left:
+            if (std::abs(inside.first().box.left() - box.left()) > 0.4)
+                problems.append(QStringLiteral("%1: left at %2 mm, box at %3")
+                                    .arg(name)
+                                    .arg(inside.first().box.left())
+                                    .arg(box.left()));
+            break;
+        case Align::Right: {
+            // A right-aligned text ending in blanks ends their width left of the box's edge.
+            qsizetype blanks = 0;
+            while (blanks < printed.size() && printed.at(printed.size() - 1 - blanks) == QLatin1Char(' '))
+                ++blanks;
+            const double blankWidth =
+                QFontMetricsF(templateFont(row)).horizontalAdvance(QLatin1Char(' ')) * 25.4 / 96.0;
+            const double end = box.right() - double(blanks) * blankWidth;
+            if (std::abs(inside.last().box.right() - end) > 0.3)
+                problems.append(QStringLiteral("%1: right at %2 mm, expected %3")
+                                    .arg(name)
+                                    .arg(inside.last().box.right())
+                                    .arg(end));
+            break;
+        }
+        case Align::Centre: {
+            const double middle = (inside.first().box.left() + inside.last().box.right()) / 2.0;
+            if (std::abs(middle - box.center().x()) > 0.5)
+                problems.append(QStringLiteral("%1: centred at %2 mm, box at %3")
+                                    .arg(name)
+                                    .arg(middle)
+                                    .arg(box.center().x()));
+            break;
+        }
+        }
+    }
+    for (const TemplateArea& area : chartAreas())
+        accounted.append(onSheet(area.box));
+    for (const PageWord& word : page.words) {
+        const bool inABox = std::any_of(accounted.begin(), accounted.end(), [&word](const QRectF& box) {
+            return box.contains(word.box.center());
+        });
+        if (!inABox)
+            problems.append(QStringLiteral("\"%1\" at %2, %3 mm lies in no box of the page")
+                                .arg(word.text)
+                                .arg(word.box.left())
+                                .arg(word.box.top()));
     }
     return problems;
 }

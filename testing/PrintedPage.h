@@ -58,7 +58,12 @@ private:
     bool started_ = false;
 };
 
-// The words printed in a value field of the page, joined by single blanks.
+// The words printed in a value field of the page, joined by single blanks; the field's box is the one the
+// page template gives it.
 inline QString printedIn(const QList<pagetext::PageWord>& page, const solvaren::ReportElement* field) {
-    return pagetext::joined(pagetext::wordsIn(page, pagetext::sheetBox(*field)));
+    for (const pagetext::TemplateText& row : pagetext::pageTemplate()) {
+        if (field->name() == QLatin1String(row.name))
+            return pagetext::joined(pagetext::wordsIn(page, pagetext::onSheet(row.box)));
+    }
+    return QStringLiteral("(no such field in the page template: %1)").arg(field->name());
 }

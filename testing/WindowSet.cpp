@@ -1,5 +1,7 @@
 #include "testing/WindowSet.h"
 
+#include "testing/ModalAnswerer.h"
+
 #include "controls/FlatComboBox.h"
 #include "controls/FlatEdit.h"
 #include "controls/FlatMaskEdit.h"
@@ -24,7 +26,8 @@ QString testOutputPath(const QString& fileName) {
     return QStringLiteral(SOLVAREN_TEST_OUTPUT_DIR "/") + fileName;
 }
 
-WindowSet::WindowSet(std::optional<std::chrono::year_month_day> today, bool show) {
+WindowSet::WindowSet(std::optional<std::chrono::year_month_day> today, bool show)
+    : guard_(std::make_unique<UnansweredBoxGuard>()) {
     initializeTestApplication();
     solvaren::setFixedToday(today);
     instances_.emplace();

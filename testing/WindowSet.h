@@ -6,10 +6,14 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
+class UnansweredBoxGuard;
+
 // The four single instances created as the program creates them at start, the main window shown and
-// active, with the calculations' "today" fixed if asked.
+// active, with the calculations' "today" fixed if asked. While it lives, a box that no ModalAnswerer
+// answers fails the test within seconds and is closed (UnansweredBoxGuard).
 class WindowSet {
 public:
     // today: the date the calculations take as today (nullopt: the clock).
@@ -20,6 +24,7 @@ public:
     WindowSet& operator=(const WindowSet&) = delete;
 
 private:
+    std::unique_ptr<UnansweredBoxGuard> guard_;
     std::optional<solvaren::InstanceSet> instances_;
 };
 

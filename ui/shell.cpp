@@ -1,11 +1,13 @@
 #include "ui/shell.h"
 
 #include "assets/Artwork.h"
+#include "controls/ScreenFont.h"
 #include "core/failure.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFont>
+#include <QFontInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -114,6 +116,19 @@ protected:
     }
 };
 
+// The boxes draw in the desktop's font. A system without a desktop of its own answers the generic
+// "sans-serif" with whatever font it holds, and one with only the package's fonts gives Liberation Mono:
+// a box then takes the family that stands for Arial, at the desktop font's size. A proportional desktop
+// font is kept as it is. Looked at only when a box opens, so a start loads no face for it.
+void proportionalFace(QMessageBox& box) {
+    QFont font = box.font();
+    if (!QFontInfo(font).fixedPitch())
+        return;
+    font.setFamilies({solvaren::arialFamily()});
+    font.setStyleHint(QFont::SansSerif);
+    box.setFont(font);
+}
+
 } // namespace
 
 void showFailureBox(const QString& message) {
@@ -121,6 +136,7 @@ void showFailureBox(const QString& message) {
                          QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     textOnlyButtons(box);
+    proportionalFace(box);
     box.exec();
 }
 
@@ -132,6 +148,7 @@ bool confirm(const QString& question) {
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     textOnlyButtons(box);
+    proportionalFace(box);
     box.exec();
     return box.clickedButton() == yes;
 }

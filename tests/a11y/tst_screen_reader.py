@@ -166,9 +166,21 @@ class ScreenReaderSession(unittest.TestCase):
             return others[0] if len(others) == 1 else None
         return wait_for(found, what="a window %r" % title)
 
-    def no_dialog(self):
-        wait_for(lambda: all(w.get_name() == self.main.get_name() or "showing" not in at.states(w)
-                             for w in windows(self.app)), what="the box to close")
+    def no_dialog(self, closing=None):
+        """Waits for the window just answered (named closing) to close. Another window that shows meanwhile
+        fails the test at once; it is closed by its first button, so the tests after this one still run."""
+        def closed():
+            showing = [w for w in windows(self.app)
+                       if w.get_name() != self.main.get_name() and "showing" in at.states(w)]
+            unexpected = [w for w in showing if closing is None or w.get_name() != closing]
+            for window in unexpected:
+                buttons = find(window, "push button")
+                if buttons:
+                    at.press(buttons[0])
+            if unexpected:
+                raise AssertionError("a window nobody expected: %r" % [w.get_name() for w in unexpected])
+            return not showing
+        wait_for(closed, what="the box to close")
 
     def right_click(self, window):
         x, y, width, height = (lambda e: (e.x, e.y, e.width, e.height))(
@@ -240,6 +252,7 @@ class ScreenReaderSession(unittest.TestCase):
         self.assertIn("Imprimer le contenu de la fiche en cours ?", [t.strip() for t in texts])
         self.assertEqual(sorted(b.get_name() for b in find(box, "push button")), ["Non", "Oui"])
         at.press(one(box, "push button", "Oui"))
+        self.no_dialog(closing="Confirmation")
         count, output = SESSION.jobs(1)
         self.assertEqual(count, 1)
         page = subprocess.run(["pdftotext", output, "-"], capture_output=True, text=True, check=True).stdout
@@ -247,7 +260,6 @@ class ScreenReaderSession(unittest.TestCase):
         self.assertIn("METABOLISME", page)
         self.assertIn(at.text_of(one(self.main, "text", RESULT_FIELDS[1])), page.split())
         self.assertIn(weight, page.split())
-        self.no_dialog()
 
     def test_4_failure_box_reads_its_message(self):
         birth = one(self.main, "text", "Date de naissance")
@@ -260,7 +272,7 @@ class ScreenReaderSession(unittest.TestCase):
         texts = [node.get_name().strip() for node in find(box, "label")]
         self.assertIn("Division par zéro en virgule flottante.", texts)
         at.press(one(box, "push button", "OK"))
-        self.no_dialog()
+        self.no_dialog(closing=box.get_name())
         birth.get_editable_text_iface().set_text_contents("22/03/1978")
 
     def test_5_reference_windows_read_their_texts(self):

@@ -28,6 +28,7 @@
 
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -500,6 +501,24 @@ void TestUserSession::printsThePatient() {
              "box not drawn");
     QVERIFY2(waitUntilGone(box), "the box stays open");
 
+    // Until the job comes, a window that shows instead fails the test at once.
+    QString other;
+    QVERIFY2(waitUntil(
+                 [&] {
+                     const QStringList shown = visibleWindows();
+                     const auto found = std::find_if(shown.begin(), shown.end(),
+                                                     [this](const QString& w) { return w != mainWindow_; });
+                     other = found != shown.end() ? *found : QString();
+                     return !other.isEmpty() || !scheduler_.jobs().isEmpty();
+                 },
+                 30000),
+             "no print job came");
+    if (!other.isEmpty()) {
+        // Closed, so the tests after this one still run.
+        act({QStringLiteral("windowfocus"), QStringLiteral("--sync"), other});
+        key(QStringLiteral("Return"));
+        QFAIL(qPrintable(QStringLiteral("a window nobody expected after Oui: ") + other));
+    }
     QVERIFY2(scheduler_.waitForJobs(1, 30000), qPrintable(scheduler_.log().right(3000)));
     const QList<Job> jobs = scheduler_.jobs();
     QCOMPARE(jobs.size(), 1);
@@ -532,38 +551,24 @@ void TestUserSession::printsThePatient() {
     const auto text = [&french](double value) {
         return QString::fromStdString(solvaren::FloatToStr(value, french));
     };
-    const QList<QPair<const char*, QString>> fields{
-        {"QRLabel2", lastName},
-        {"QRLabel3", firstName},
-        {"QRLabel4", birthDate},
-        {"QRLabel5", QString::fromStdString(solvaren::DateToStr(today, french))},
-        {"QRLabel40", QStringLiteral("Masculin")},
-        {"QRLabel42", height},
-        {"QRLabel43", weight},
-        {"QRLabel45", levelText},
-        {"QRLabel8", text(results.black)},
-        {"QRLabel10", text(results.harris)},
-        {"QRLabel12", text(results.roza)},
-        {"QRLabel18", text(results.needBlack)},
-        {"QRLabel6", text(results.needHarris)},
-        {"QRLabel37", text(results.needRoza)},
-    };
+    const QStringList values{lastName,
+                             firstName,
+                             birthDate,
+                             QString::fromStdString(solvaren::DateToStr(today, french)),
+                             QStringLiteral("Masculin"),
+                             height,
+                             weight,
+                             levelText,
+                             text(results.black),
+                             text(results.harris),
+                             text(results.roza),
+                             text(results.needBlack),
+                             text(results.needHarris),
+                             text(results.needRoza)};
 
-    // Each text in its own box, cut as the page cuts what is wider than the box.
-    const TQuickReportImage page;
-    const QList<PageWord> words = wordsOf(pdf);
-    QStringList problems;
-    for (const auto& [name, full] : fields) {
-        const ReportElement* element = page.element(QString::fromLatin1(name));
-        QVERIFY(element);
-        const QString printed = solvaren::breakTextLines(full, QFontMetrics(element->font()),
-                                                         solvaren::toLayoutPixels(element->box().width()))
-                                    .value(0);
-        const QString found = joined(wordsIn(words, sheetBox(*element)));
-        if (printed.isEmpty() || found != printed.simplified())
-            problems.append(QStringLiteral("%1: \"%2\", expected \"%3\" of \"%4\"")
-                                .arg(QString::fromLatin1(name), found, printed, full));
-    }
+    // Every text of the template in its own box and face, the values cut as the page cuts what is wider
+    // than the box.
+    const QStringList problems = checkPage(readPage(pdf), values);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 

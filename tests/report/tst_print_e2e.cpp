@@ -47,12 +47,6 @@ using namespace printserver;
 
 namespace {
 
-// The sample patient's page as the print command fills it: results shortened to what fits.
-const QHash<QString, QString> shortenedResults{
-    {QStringLiteral("QRLabel8"), QStringLiteral("1601,66693")},
-    {QStringLiteral("QRLabel18"), QStringLiteral("2498,60041")},
-};
-
 ChartContents contentsOf(const BarChart& chart) {
     return {chart.settings(), chart.series(), chart.formatSettings()};
 }
@@ -67,15 +61,15 @@ ChartContents expectedChart(const BarChart& chart, double black, double harris, 
     return contents;
 }
 
-// The print job's page as words; empty when no PDF came out.
-QList<PageWord> printedWords(const PrivateScheduler& scheduler, const QString& name) {
+// The print job's page as read back; empty when no PDF came out.
+PrintedPage printedPage(const PrivateScheduler& scheduler, const QString& name) {
     const QString pdf = scheduler.path(name + QStringLiteral(".pdf"));
     QFile::remove(pdf);
     if (!QFile::copy(scheduler.output(), pdf))
         return {};
     runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
                                          QStringLiteral("-singlefile"), pdf, testOutputPath(name)});
-    return wordsOf(pdf);
+    return readPage(pdf);
 }
 
 } // namespace
@@ -189,8 +183,8 @@ void TestPrintEndToEnd::printsTheSamplePatient() {
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(!text.contains(QStringLiteral("1601,666932")));
 
-    // Every text where the template puts it: CUPS handed the page on unscaled.
-    const QStringList problems = checkTextElements(wordsOf(pdf), *QuickReportImage, shortenedResults);
+    // Every text where the template puts it, in its face: CUPS handed the page on unscaled.
+    const QStringList problems = checkPage(readPage(pdf), printedWindowTexts());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -379,25 +373,12 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
         click(f.Image10, QEvent::MouseButtonRelease),
         {f.COMBONAP, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier)}};
 
+    // The confirmation is answered Oui; any other box is closed at once and recorded, so a fault that
+    // opens one fails the checks below instead of leaving the click waiting.
     std::atomic<bool> answered{false};
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, this, [&answered, &answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.stop();
-        // Only the confirmation is expected; any other box is closed, and the checks below fail.
-        for (QAbstractButton* button : box->buttons()) {
-            if (box->text().startsWith(QStringLiteral("Imprimer")) &&
-                button->text() == QStringLiteral("&Oui")) {
-                answered = true;
-                button->click();
-                return;
-            }
-        }
-        box->reject();
-    });
+    ModalAnswerer answers;
+    answers.expect(QStringLiteral("&Oui"));
+    connect(&answers, &ModalAnswerer::answered, this, [&answered] { answered = true; });
 
     const qint64 server = scheduler_.pause();
     QVERIFY(server != 0);
@@ -421,10 +402,13 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
             PrivateScheduler::resume(server);
         }
     } join{user, answered, server};
-    answer.start();
     QTest::mouseClick(f.Image11, Qt::LeftButton);
-    answer.stop();
     watch.stop();
+
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(answers.unexpected().isEmpty(), "a box nobody expected appeared");
+    QCOMPARE(answers.seen().size(), 1);
+    QCOMPARE(answers.seen().first().title, QStringLiteral("Confirmation"));
 
     QVERIFY2(handled == (QStringList{QStringLiteral("Nouveau during the run"),
                                      QStringLiteral("Calculer during the run"),
@@ -438,12 +422,11 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
 
     QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
     QCOMPARE(scheduler_.jobs().last().state, QStringLiteral("completed"));
-    const QList<PageWord> words = printedWords(scheduler_, QStringLiteral("print-stalled"));
-    QVERIFY(!words.isEmpty());
-    const TQuickReportImage layout;
-    QStringList problems = checkValueFields(words, layout, atOui);
-    problems += checkChartArea(words, *layout.QRChart1, basalAtOui);
-    problems += checkChartArea(words, *layout.QRChart2, needsAtOui);
+    const PrintedPage page = printedPage(scheduler_, QStringLiteral("print-stalled"));
+    QVERIFY(!page.words.isEmpty());
+    QStringList problems = checkPage(page, atOui);
+    problems += checkChartArea(page.words, basalChartArea(), basalAtOui);
+    problems += checkChartArea(page.words, needsChartArea(), needsAtOui);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -521,14 +504,13 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
     QCOMPARE(printedWindowTexts(), expected);
 
     QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
-    const QList<PageWord> words = printedWords(scheduler_, QStringLiteral("print-changed"));
-    QVERIFY(!words.isEmpty());
-    const TQuickReportImage layout;
-    QStringList problems = checkValueFields(words, layout, expected);
-    problems += checkChartArea(words, *layout.QRChart1,
+    const PrintedPage page = printedPage(scheduler_, QStringLiteral("print-changed"));
+    QVERIFY(!page.words.isEmpty());
+    QStringList problems = checkPage(page, expected);
+    problems += checkChartArea(page.words, basalChartArea(),
                                expectedChart(*f.Chart1, results.black, results.harris, results.roza));
     problems +=
-        checkChartArea(words, *layout.QRChart2,
+        checkChartArea(page.words, needsChartArea(),
                        expectedChart(*f.Chart2, results.needBlack, results.needHarris, results.needRoza));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }

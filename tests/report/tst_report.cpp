@@ -1,8 +1,8 @@
+#include "controls/BarChart.h"
 #include "core/failure.h"
 #include "report/Impression.h"
 #include "testing/PageText.h"
 #include "testing/WindowSet.h"
-#include "controls/BarChart.h"
 #include "ui/shell.h"
 
 #include <QDir>
@@ -15,8 +15,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cmath>
 
 using namespace solvaren;
 
@@ -94,12 +92,10 @@ private slots:
     void printWithoutTheModuleIsAFailure();
 
 private:
-    QTemporaryDir folder_;
 };
 
 void TestReport::initTestCase() {
     initializeTestApplication();
-    QVERIFY(folder_.isValid());
 }
 
 void TestReport::breakLines_data() {
@@ -133,9 +129,8 @@ void TestReport::breakLines() {
     QFETCH(QString, text);
     QFETCH(int, width);
     QFETCH(QStringList, lines);
-    TQuickReportImage report;
-    // The value fields' font: Arial (Liberation Sans) bold, 12 pt at 96 dpi.
-    const QFontMetrics metrics(report.QRLabel8->font());
+    // The value fields' font: Arial (or its stand-in) bold, 12 pt at 96 dpi.
+    const QFontMetrics metrics(templateFont({"QRLabel8", {}, {}, 12, true, Align::Right, true}));
     QCOMPARE(solvaren::breakTextLines(text, metrics, width), lines);
 }
 
@@ -164,9 +159,7 @@ void TestReport::pageInImage() {
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
     // The logo prints: golden letters within its box.
-    const ReportElement* logo = report.element(QStringLiteral("QRImage2"));
-    QVERIFY(logo != nullptr);
-    const QRectF logoBox = sheetBox(*logo);
+    const QRectF logoBox = onSheet({40.22, 4.23, 123.03, 23.55});
     int golden = 0;
     for (double y = logoBox.top() + 0.5; y < logoBox.bottom() - 0.5; y += 0.5) {
         for (double x = logoBox.left() + 0.5; x < logoBox.right() - 0.5; x += 0.5) {
@@ -186,7 +179,7 @@ void TestReport::pageInPdf() {
     patient.firstName.clear();
     report.fill(patient);
 
-    const QString pdf = folder_.filePath(QStringLiteral("page.pdf"));
+    const QString pdf = testOutputPath(QStringLiteral("report-page.pdf"));
     {
         QPdfWriter writer(pdf);
         writer.setPageLayout(TQuickReportImage::pageLayout());
@@ -203,34 +196,26 @@ void TestReport::pageInPdf() {
                     {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
                      QStringLiteral("-singlefile"), pdf, testOutputPath(QStringLiteral("report-page-pdf"))}));
 
-    const QList<PageWord> words = wordsOf(pdf);
+    const PrintedPage page = readPage(pdf);
+    const QList<PageWord>& words = page.words;
     QVERIFY(!words.isEmpty());
 
-    // Every text element prints in its own box; the long ones only what fits.
-    const QHash<QString, QString> shortened{
-        {QStringLiteral("QRLabel2"), QStringLiteral("DE LA TOUR D ")},
-        {QStringLiteral("QRLabel8"), QStringLiteral("1601,66693")},
-        {QStringLiteral("QRLabel18"), QStringLiteral("2498,60041")},
-    };
-    const QStringList problems = checkTextElements(words, report, shortened);
+    // Every text of the template prints in its own box, in its face; the long values only what fits, the
+    // blanks of an empty date kept at the end of its right-aligned text.
+    const QStringList values{
+        patient.name,   patient.firstName, patient.birthDate,  patient.examinationDate, patient.sex,
+        patient.height, patient.weight,    patient.activity,   patient.black,           patient.harris,
+        patient.roza,   patient.needBlack, patient.needHarris, patient.needRoza};
+    const QStringList problems = checkPage(page, values);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-
-    // The blanks of an empty date stay in its right-aligned text: four blanks of bold 12 pt after the last
-    // slash.
-    const QList<PageWord> date = wordsIn(words, sheetBox(*report.QRLabel5));
-    QCOMPARE(date.size(), 2);
-    const double blank = QFontMetricsF(report.QRLabel5->font()).horizontalAdvance(QLatin1Char(' ')) *
-                         solvaren::millimetresPerPixel;
-    QVERIFY2(std::abs(sheetBox(*report.QRLabel5).right() - 4 * blank - date.last().box.right()) < 0.3,
-             qPrintable(QString::number(date.last().box.right())));
 
     // Nothing of what was cut off reaches the page; the charts print their titles, labels and marks.
     const QString all = joined(words);
     QVERIFY(!all.contains(QStringLiteral("AUVERGNE")));
     QVERIFY(!all.contains(QStringLiteral("MONTMORENCY")));
     QVERIFY(!all.contains(QStringLiteral("208208")));
-    QStringList chartProblems = checkChartArea(words, *report.QRChart1, patient.basalChart);
-    chartProblems += checkChartArea(words, *report.QRChart2, patient.needsChart);
+    QStringList chartProblems = checkChartArea(words, basalChartArea(), patient.basalChart);
+    chartProblems += checkChartArea(words, needsChartArea(), patient.needsChart);
     QVERIFY2(chartProblems.isEmpty(), qPrintable(chartProblems.join(QLatin1Char('\n'))));
 }
 

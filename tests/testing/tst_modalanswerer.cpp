@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +50,8 @@ private slots:
     void unexpectedBoxIsRecordedAndClosed();
     void boxThatStaysOpenIsReported();
     void otherModalWindows();
+    void guardLeavesBoxesToAnAnswerer();
+    void guardClosesABoxNobodyAnswersAndFails();
 };
 
 void TestModalAnswerer::answers_data() {
@@ -191,6 +194,38 @@ void TestModalAnswerer::otherModalWindows() {
     QCOMPARE(unknown.exec(), int(QDialog::Rejected));
     QCOMPARE(answerer.problems(),
              QStringList{QStringLiteral("an unknown modal window QDialog \"Inconnue\"")});
+}
+
+// While an answerer watches, the guard leaves every box to it, even one the answerer's test takes its time
+// with.
+void TestModalAnswerer::guardLeavesBoxesToAnAnswerer() {
+    UnansweredBoxGuard guard(2);
+    ModalAnswerer answerer;
+    answerer.answerWith([](QMessageBox&, const ModalAnswerer::Seen&) {
+        QTest::qWait(500);
+        return QStringLiteral("&Non");
+    });
+    QCOMPARE(askQuestion(), int(QMessageBox::No));
+    QVERIFY(guard.problems().isEmpty());
+}
+
+// With no answerer, a box left open fails the test and is closed after the guard's polls, here two of
+// 100 ms; the failure is the one expected.
+void TestModalAnswerer::guardClosesABoxNobodyAnswersAndFails() {
+    UnansweredBoxGuard guard(2);
+    StubbornBox box;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &box, [&box] { box.done(leftOpen); });
+    watchdog.start(10000);
+    QElapsedTimer clock;
+    clock.start();
+    QEXPECT_FAIL("", "the guard fails the test on the box nobody answered", Continue);
+    const int result = box.exec();
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(guard.problems(),
+             QStringList{QStringLiteral("a box nobody answered: \"Confirmation\", \"Encore ?\"")});
 }
 
 QTEST_MAIN(TestModalAnswerer)

@@ -2,6 +2,10 @@
 #include "testing/WindowSet.h"
 #include "ui/shell.h"
 
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -16,6 +20,8 @@ private slots:
 
     void fullStop_data();
     void fullStop();
+    void boxesDrawInAProportionalFace_data();
+    void boxesDrawInAProportionalFace();
 };
 
 void TestFailureBox::fullStop_data() {
@@ -59,6 +65,73 @@ void TestFailureBox::fullStop() {
     QCOMPARE(box.title, solvaren::applicationTitle);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+}
+
+// The boxes take the desktop's font, unless it is fixed-pitch: a Debian system holding only the package's
+// fonts answers "sans-serif" with Liberation Mono, and the boxes then draw in Liberation Sans, at the
+// desktop's size.
+void TestFailureBox::boxesDrawInAProportionalFace_data() {
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<bool>("confirmation");
+    QTest::newRow("fixed-pitch desktop, error box")
+        << QStringLiteral("Liberation Mono") << QStringLiteral("Liberation Sans") << false;
+    QTest::newRow("fixed-pitch desktop, confirmation")
+        << QStringLiteral("Liberation Mono") << QStringLiteral("Liberation Sans") << true;
+    QTest::newRow("proportional desktop kept")
+        << QStringLiteral("Liberation Serif") << QStringLiteral("Liberation Serif") << true;
+    // As the desktop hands it: run once more (ui.tst_failure_box.liberation_only) on the fonts of a system
+    // that holds only the package's, where it is Liberation Mono.
+    QTest::newRow("the desktop's own font") << QString() << QString() << true;
+}
+
+void TestFailureBox::boxesDrawInAProportionalFace() {
+    QFETCH(QString, desktop);
+    QFETCH(QString, drawn);
+    QFETCH(bool, confirmation);
+    if (!desktop.isEmpty() && !QFontDatabase::families().contains(desktop))
+        QSKIP(qPrintable(desktop + QStringLiteral(" is not installed")));
+    const QFont before = QApplication::font();
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{before};
+    int desktopSize = QFontInfo(before).pointSize();
+    if (!desktop.isEmpty()) {
+        QFont face(desktop);
+        face.setPointSize(11);
+        QApplication::setFont(face);
+        desktopSize = 11;
+    } else if (QFontInfo(before).fixedPitch()) {
+        drawn = QStringLiteral("Liberation Sans");
+    }
+
+    QString family;
+    bool fixedPitch = true;
+    int pointSize = 0;
+    ModalAnswerer answerer;
+    answerer.answerWith([&](QMessageBox& box, const ModalAnswerer::Seen&) {
+        const QFontInfo info(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font());
+        family = info.family();
+        fixedPitch = info.fixedPitch();
+        pointSize = info.pointSize();
+        box.grab().save(testOutputPath(QStringLiteral("box-%1.png")
+                                           .arg(QFontInfo(QApplication::font()).family())
+                                           .remove(QLatin1Char(' '))));
+        return confirmation ? QStringLiteral("&Non") : QStringLiteral("OK");
+    });
+    if (confirmation)
+        QVERIFY(!solvaren::confirm(QStringLiteral("Imprimer le contenu de la fiche en cours ?         ")));
+    else
+        solvaren::showFailureBox(QStringLiteral("Division par zéro en virgule flottante"));
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(answerer.unexpected().isEmpty());
+    if (!drawn.isEmpty())
+        QCOMPARE(family, drawn);
+    QVERIFY2(!fixedPitch, qPrintable(family));
+    QCOMPARE(pointSize, desktopSize);
+    qInfo("the desktop's font: %s; the box's: %s", qPrintable(QFontInfo(QApplication::font()).family()),
+          qPrintable(family));
 }
 
 QTEST_MAIN(TestFailureBox)

@@ -72,8 +72,20 @@ public:
 
 private slots:
     void initTestCase() { initializeTestApplication(); }
-    void init() { answers_.clear(); }
-    void cleanup() { QVERIFY2(answers_.unexpected().isEmpty(), "an unexpected box appeared"); }
+    // After a row that met a box nobody expected, the table's other rows are skipped: the fault is
+    // reported once, at once, instead of on every row.
+    void init() {
+        answers_.clear();
+        if (!stoppedIn_.isEmpty() && stoppedIn_ == QLatin1String(QTest::currentTestFunction()))
+            QSKIP("skipped after an unexpected box in an earlier row");
+    }
+    void cleanup() {
+        if (answers_.unexpected().isEmpty())
+            return;
+        stoppedIn_ = QLatin1String(QTest::currentTestFunction());
+        QFAIL(qPrintable(
+            QStringLiteral("an unexpected box appeared: \"%1\"").arg(answers_.unexpected().first().text)));
+    }
 
     // Every kind of thing on the window, right-clicked: the quit question, except over the text fields,
     // which open the system's edit menu.
@@ -112,13 +124,17 @@ private slots:
             answers_.expect(QStringLiteral("&Non"));
         clickWindow(at, Qt::RightButton);
         if (editMenu) {
-            QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+            QVERIFY(QTest::qWaitFor([this] {
+                return qobject_cast<QMenu*>(QApplication::activePopupWidget()) ||
+                       !answers_.unexpected().isEmpty();
+            }));
+            QVERIFY(answers_.unexpected().isEmpty());
             QVERIFY(!qobject_cast<QMenu*>(QApplication::activePopupWidget())->actions().isEmpty());
             QApplication::activePopupWidget()->close();
             QTest::qWait(30);
             QVERIFY(answers_.seen().isEmpty());
         } else {
-            QTRY_VERIFY(answers_.allAnswered());
+            QVERIFY(boxesAnswered());
             QCOMPARE(answers_.seen().size(), 1);
             QCOMPARE(answers_.seen().first().text, QuitQuestion);
             QVERIFY(!QApplication::activePopupWidget());
@@ -150,7 +166,7 @@ private slots:
             QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Tab);
         else
             clickWindow(clickAt);
-        QTRY_VERIFY(answers_.allAnswered());
+        QVERIFY(boxesAnswered());
         QTest::qWait(200);
         QCOMPARE(answers_.seen().size() + answers_.unexpected().size(), boxes);
         if (boxes)
@@ -317,8 +333,16 @@ private slots:
     }
 
 private:
+    // Waits until every expected box was answered; ends at once when one nobody expected appeared.
+    bool boxesAnswered() {
+        return QTest::qWaitFor(
+                   [this] { return answers_.allAnswered() || !answers_.unexpected().isEmpty(); }) &&
+               answers_.unexpected().isEmpty();
+    }
+
     ModalAnswerer answers_;
     WindowPrinter& printer_;
+    QString stoppedIn_;
 };
 
 int main(int argc, char* argv[]) {

@@ -4,9 +4,12 @@
 #include "controls/SpinEditInteger.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace solvaren;
 
@@ -60,21 +63,60 @@ void TestSpinEditInteger::spinClamps() {
     QCOMPARE(spin.findChild<QLineEdit*>()->text(), QString::number(expected));
 }
 
+// Holding a button repeats the step first after 400 ms, then every 100 ms. Each step's time after the press
+// is taken as it happens, over several presses: a timer may come late on a busy machine but never much
+// early (a coarse timer by at most 5 %), so the earliest of the first repeats and the shortest of the
+// periods tell the delay and the period, and no bound depends on how loaded the machine is.
 void TestSpinEditInteger::spinRepeatsWhileHeld() {
     SpinEditInteger spin;
     spin.setRange(30, 250);
-    spin.setValue(170);
     spin.show();
-    QTest::mousePress(spin.upButton(), Qt::LeftButton);
-    QCOMPARE(spin.value(), 171);
-    QTest::qWait(1000);
-    QTest::mouseRelease(spin.upButton(), Qt::LeftButton);
-    const int held = spin.value();
-    // Roughly one step at the press and one every 100 ms after the first 400.
-    QVERIFY2(held >= 174 && held <= 180, qPrintable(QString::number(held)));
-    QTest::qWait(300);
-    QCOMPARE(spin.value(), held);
+    QElapsedTimer clock;
+    QList<qint64> steps;
+    connect(&spin, &SpinEditInteger::valueChanged, this, [&] { steps.append(clock.elapsed()); });
 
+    constexpr int presses = 5;
+    QList<qint64> firstRepeats;
+    QList<qint64> periods;
+    for (int press = 0; press < presses; ++press) {
+        spin.setValue(100);
+        steps.clear();
+        clock.start();
+        QTest::mousePress(spin.upButton(), Qt::LeftButton);
+        // One step at the press itself.
+        QCOMPARE(steps.size(), 1);
+        QTest::qWait(700);
+        QTest::mouseRelease(spin.upButton(), Qt::LeftButton);
+        QCOMPARE(spin.value(), 100 + int(steps.size()));
+        QVERIFY2(steps.size() >= 2, "no repeat while held for 700 ms");
+        firstRepeats.append(steps.at(1));
+        for (qsizetype i = 2; i < steps.size(); ++i)
+            periods.append(steps.at(i) - steps.at(i - 1));
+        // Released, it stops.
+        const int held = spin.value();
+        QTest::qWait(250);
+        QCOMPARE(spin.value(), held);
+    }
+    const auto list = [](const QList<qint64>& times) {
+        QStringList texts;
+        for (qint64 t : times)
+            texts.append(QString::number(t));
+        return texts.join(QStringLiteral(", "));
+    };
+    const QString seen =
+        QStringLiteral("first repeats %1 ms; periods %2 ms").arg(list(firstRepeats), list(periods));
+    QVERIFY2(*std::min_element(firstRepeats.begin(), firstRepeats.end()) >= 370,
+             qPrintable(QStringLiteral("a repeat before 400 ms: ") + seen));
+    QVERIFY2(*std::min_element(firstRepeats.begin(), firstRepeats.end()) <= 460,
+             qPrintable(QStringLiteral("no first repeat soon after 400 ms: ") + seen));
+    QVERIFY2(periods.size() >= presses, qPrintable(seen));
+    QVERIFY2(*std::min_element(periods.begin(), periods.end()) >= 90,
+             qPrintable(QStringLiteral("repeats closer than 100 ms: ") + seen));
+    QVERIFY2(*std::min_element(periods.begin(), periods.end()) <= 120,
+             qPrintable(QStringLiteral("no repeat 100 ms after the one before: ") + seen));
+    qInfo("%s", qPrintable(seen));
+
+    // The steps stop at the range's end.
     spin.setValue(32);
     QTest::mousePress(spin.downButton(), Qt::LeftButton);
     QTest::qWait(1000);

@@ -59,12 +59,14 @@ void clickWindow(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
 }
 
 // Runs what opens a modal window; once that window is on the screen, reads its names and its native
-// window, then dismisses it.
+// window, then dismisses it. Any modal window after it is counted and closed at once, so a fault that opens
+// another fails the test instead of leaving it waiting.
 struct SeenModal {
     NativeNames names;
     WId window = 0;
     QString className;
     bool buttonIcons = false;
+    int others = 0; // modal windows after the first, closed at once
 };
 
 // A desktop style that puts icons on dialog buttons, as some desktops' themes do.
@@ -86,7 +88,16 @@ SeenModal whileModal(const std::function<void()>& open) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || !modal->windowHandle() || !modal->windowHandle()->isExposed())
             return;
-        poll.stop();
+        if (seen.window != 0) {
+            if (modal->winId() == seen.window)
+                return;
+            ++seen.others;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            return;
+        }
         seen.window = modal->winId();
         seen.names = namesOf(seen.window);
         seen.className = QString::fromLatin1(modal->metaObject()->className());
@@ -100,6 +111,8 @@ SeenModal whileModal(const std::function<void()>& open) {
     // A box may come once the event that asked for it is over.
     if (!QTest::qWaitFor([&] { return seen.window != 0; }, 5000))
         qWarning("no modal window appeared");
+    // Long enough for a box that follows the first to show.
+    QTest::qWait(100);
     return seen;
 }
 
@@ -163,6 +176,7 @@ private slots:
         QCOMPARE(names.wmName, name);
         // The boxes' buttons carry their texts only, whatever the desktop's style would add.
         QVERIFY(!modal.buttonIcons);
+        QCOMPARE(modal.others, 0);
     }
 
     // Closed by a right-click, a reference window is only hidden: the next opening shows the same native
@@ -190,6 +204,7 @@ private slots:
         QVERIFY(nativeWindowExists(first));
         const SeenModal again = whileModal([&] { clickWindow(picture); });
         QCOMPARE(again.window, first);
+        QCOMPARE(again.others, 0);
     }
 };
 
