@@ -199,24 +199,42 @@ Status drawPage(const PageRequest& request, const QPrinterInfo& printerInfo, con
     return request.meanwhile() ? Status::Printed : Status::Abandoned;
 }
 
-// Hands the page over as one job of one PDF document, with the options Qt gives a page of this layout.
+// Hands the page over as one job of one PDF document, with the options Qt gives a page of this layout. The
+// job is created by a request of the run's own: cupsCreateJob would first look the printer up on libcups's
+// shared connection, which waits without handing control back.
 Status handOver(ServiceConnection& service, const PageRequest& request, const QString& printerId,
                 const QByteArray& document, std::string& reason) {
     const QByteArray queue = printerId.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray title = request.documentName.toUtf8();
     const QByteArray media = request.layout.pageSize().key().toUtf8();
-    cups_option_t* options = nullptr;
-    int count = cupsAddOption("media", media.constData(), 0, &options);
-    count = cupsAddOption("sides", "one-sided", count, &options);
-    service.expectAnswer();
-    const int job = cupsCreateJob(service.http(), queue.constData(), title.constData(), count, options);
-    cupsFreeOptions(count, options);
     const auto failed = [&] {
         reason = lastReason();
         return service.failure();
     };
-    if (job == 0)
+
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.constData());
+    ipp_t* create = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    cups_option_t* options = nullptr;
+    int count = cupsAddOption("media", media.constData(), 0, &options);
+    count = cupsAddOption("sides", "one-sided", count, &options);
+    cupsEncodeOptions2(create, count, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(create, count, options, IPP_TAG_JOB);
+    cupsFreeOptions(count, options);
+    service.expectAnswer();
+    const IppMessage created(cupsDoRequest(service.http(), create, "/"));
+    if (!created)
         return failed();
+    ipp_attribute_t* jobId = ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER);
+    if (ippGetStatusCode(created.get()) > IPP_STATUS_OK_CONFLICTING || jobId == nullptr) {
+        reason = lastReason();
+        return Status::Refused;
+    }
+    const int job = ippGetInteger(jobId, 0);
 
     service.expectAnswer();
     if (cupsStartDocument(service.http(), queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
