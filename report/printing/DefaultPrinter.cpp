@@ -17,8 +17,8 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +26,8 @@
 #include <utility>
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using solvaren::printing::Outcome;
 using solvaren::printing::PageRequest;
@@ -203,7 +205,7 @@ Status drawPage(const PageRequest& request, const QPrinterInfo& printerInfo, con
 // job is created by a request of the run's own: cupsCreateJob would first look the printer up on libcups's
 // shared connection, which waits without handing control back.
 Status handOver(ServiceConnection& service, const PageRequest& request, const QString& printerId,
-                const QByteArray& document, std::string& reason) {
+                int document, std::string& reason) {
     const QByteArray queue = printerId.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray title = request.documentName.toUtf8();
     const QByteArray media = request.layout.pageSize().key().toUtf8();
@@ -225,8 +227,11 @@ Status handOver(ServiceConnection& service, const PageRequest& request, const QS
     cupsEncodeOptions2(create, count, options, IPP_TAG_OPERATION);
     cupsEncodeOptions2(create, count, options, IPP_TAG_JOB);
     cupsFreeOptions(count, options);
+    // Sent to the queue's own resource, as lp sends it, so that the scheduler's rules for that queue apply.
+    char resource[HTTP_MAX_URI];
+    std::snprintf(resource, sizeof resource, "/printers/%s", queue.constData());
     service.expectAnswer();
-    const IppMessage created(cupsDoRequest(service.http(), create, "/"));
+    const IppMessage created(cupsDoRequest(service.http(), create, resource));
     if (!created)
         return failed();
     ipp_attribute_t* jobId = ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER);
@@ -240,12 +245,15 @@ Status handOver(ServiceConnection& service, const PageRequest& request, const QS
     if (cupsStartDocument(service.http(), queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
         return failed();
-    constexpr qsizetype chunk = 16384;
-    for (qsizetype at = 0; at < document.size(); at += chunk) {
+    char chunk[16384];
+    for (;;) {
+        const ssize_t read = ::read(document, chunk, sizeof chunk);
+        if (read < 0)
+            return Status::NotHandedOver;
+        if (read == 0)
+            break;
         service.expectAnswer();
-        if (cupsWriteRequestData(service.http(), document.constData() + at,
-                                 static_cast<size_t>(std::min(chunk, document.size() - at))) !=
-            HTTP_STATUS_CONTINUE)
+        if (cupsWriteRequestData(service.http(), chunk, static_cast<size_t>(read)) != HTTP_STATUS_CONTINUE)
             return failed();
     }
     service.expectAnswer();
@@ -284,14 +292,14 @@ void printOnDefaultPrinter(const PageRequest& request, Outcome& outcome) {
     outcome.status = drawPage(request, printerInfo, page.fileName());
     if (outcome.status != Status::Printed)
         return;
-    QFile written(page.fileName());
-    if (!written.open(QIODevice::ReadOnly)) {
+    // The page goes out in chunks as it is read.
+    const int document = ::open(QFile::encodeName(page.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    if (document < 0) {
         outcome.status = Status::NotHandedOver;
         return;
     }
-    const QByteArray document = written.readAll();
-    written.close();
     outcome.status = handOver(service, request, printerId, document, outcome.reason);
+    ::close(document);
 }
 
 } // namespace
