@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -49,6 +50,11 @@ constexpr auto waitStep = 40ms;
 // A connection is tried in slices this long, the window served between them.
 constexpr auto connectSlice = 200ms;
 
+struct IppDelete {
+    void operator()(ipp_t* message) const { ippDelete(message); }
+};
+using IppMessage = std::unique_ptr<ipp_t, IppDelete>;
+
 // The run's own connection to the print service: every wait on it keeps the window answering and ends at
 // the deadline of the answer it waits for.
 class ServiceConnection {
@@ -65,12 +71,17 @@ public:
     http_t* http() const { return http_; }
     // The wait for the next answer starts now.
     void expectAnswer() { deadline_ = Clock::now() + answerWait; }
+    // Sends request to resource and returns the service's answer; nothing when none came (see failure()).
+    IppMessage ask(ipp_t* request, const char* resource);
+    // The answer to what was sent last.
+    IppMessage answer(const char* resource);
     // What a request that came back without an answer means: the program is ending, the service did not
     // answer in time or went away, or it answered with a refusal.
     Status failure() const;
 
 private:
     bool goOn();
+    void waitInSteps(double seconds) { httpSetTimeout(http_, seconds, &ServiceConnection::keepWaiting, this); }
     static int keepWaiting(http_t*, void* connection) {
         return static_cast<ServiceConnection*>(connection)->goOn() ? 1 : 0;
     }
@@ -107,9 +118,31 @@ bool ServiceConnection::open() {
         if (Clock::now() - attempt < connectSlice / 2 || !goOn())
             return false;
     }
-    httpSetTimeout(http_, std::chrono::duration<double>(waitStep).count(), &ServiceConnection::keepWaiting,
-                   this);
+    waitInSteps(std::chrono::duration<double>(waitStep).count());
     return true;
+}
+
+IppMessage ServiceConnection::ask(ipp_t* request, const char* resource) {
+    const IppMessage sent(request);
+    expectAnswer();
+    if (cupsSendRequest(http_, request, resource, ippLength(request)) != HTTP_STATUS_CONTINUE)
+        return nullptr;
+    return answer(resource);
+}
+
+IppMessage ServiceConnection::answer(const char* resource) {
+    // libcups reads the body of an answer with a single wait as long as the connection's steps, and takes
+    // a body that comes later, as from a busy scheduler, for a broken answer. So the run waits in steps
+    // until the answer begins, then reads it with the time left.
+    while (!httpWait(http_, static_cast<int>(waitStep.count()))) {
+        if (!goOn())
+            return nullptr;
+    }
+    const double step = std::chrono::duration<double>(waitStep).count();
+    waitInSteps(std::max(step, std::chrono::duration<double>(deadline_ - Clock::now()).count()));
+    IppMessage response(cupsGetResponse(http_, resource));
+    waitInSteps(step);
+    return response;
 }
 
 Status ServiceConnection::failure() const {
@@ -129,51 +162,84 @@ std::string lastReason() {
     return reason != nullptr && *reason != '\0' ? reason : "?";
 }
 
-struct IppDelete {
-    void operator()(ipp_t* message) const { ippDelete(message); }
-};
-using IppMessage = std::unique_ptr<ipp_t, IppDelete>;
+// The default printer the user chose, as libcups reads it for cupsGetDests: LPDEST, else PRINTER (but for
+// the old "lp"), else the Default line of the user's lpoptions, which overrides the system's.
+QString chosenByUser() {
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty() && !(std::string_view(variable) == "PRINTER" && value == QLatin1String("lp")))
+            return value;
+    }
+    const QString serverRoot = qEnvironmentVariableIsEmpty("CUPS_SERVERROOT")
+                                   ? QStringLiteral("/etc/cups")
+                                   : qEnvironmentVariable("CUPS_SERVERROOT");
+    QString chosen;
+    for (const QString& path : {serverRoot + QStringLiteral("/lpoptions"),
+                                QDir::homePath() + QStringLiteral("/.cups/lpoptions")}) {
+        QFile options(path);
+        if (!options.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!options.atEnd()) {
+            const QStringList words = QString::fromUtf8(options.readLine()).simplified().split(QLatin1Char(' '));
+            if (words.size() >= 2 && words[0].compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
+                chosen = words[1];
+        }
+    }
+    return chosen;
+}
 
-// The user's default printer as Qt names it ("queue" or "queue/instance"), asked of the service as
-// cupsGetDests would: the names of its printers and classes, then the user's choice (LPDEST, PRINTER,
-// lpoptions) or else the service's default, which must be one of them.
-Status findDefaultPrinter(ServiceConnection& service, QString& printerId, std::string& reason) {
-    service.expectAnswer();
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-    const IppMessage printers(cupsDoRequest(service.http(), request, "/"));
-    if (!printers) {
+IppMessage request(ipp_op_t operation) {
+    IppMessage message(ippNewRequest(operation));
+    ippAddString(message.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    return message;
+}
+
+// The names a service's answer lists; the service says "not found" when it has none.
+Status namesIn(const ServiceConnection& service, const IppMessage& answer, QStringList& names,
+               std::string& reason) {
+    if (!answer) {
         reason = lastReason();
         return service.failure();
     }
-    // The service says "not found" when it has no printer at all.
-    const ipp_status_t answer = ippGetStatusCode(printers.get());
-    if (answer > IPP_STATUS_OK_CONFLICTING && answer != IPP_STATUS_ERROR_NOT_FOUND) {
+    const ipp_status_t status = ippGetStatusCode(answer.get());
+    if (status > IPP_STATUS_OK_CONFLICTING && status != IPP_STATUS_ERROR_NOT_FOUND) {
         reason = lastReason();
         return Status::Refused;
     }
-    QStringList names;
-    for (ipp_attribute_t* attribute = ippFirstAttribute(printers.get()); attribute != nullptr;
-         attribute = ippNextAttribute(printers.get())) {
+    for (ipp_attribute_t* attribute = ippFirstAttribute(answer.get()); attribute != nullptr;
+         attribute = ippNextAttribute(answer.get())) {
         const char* name = ippGetName(attribute);
         if (name != nullptr && std::string_view(name) == "printer-name" &&
             ippGetValueTag(attribute) == IPP_TAG_NAME)
             names.append(QString::fromUtf8(ippGetString(attribute, 0, nullptr)));
     }
-    if (names.isEmpty())
+    return Status::Printed;
+}
+
+// The user's default printer as Qt names it ("queue" or "queue/instance"), as cupsGetDests finds it: one
+// of the service's printers and classes, chosen by the user or else by the service.
+Status findDefaultPrinter(ServiceConnection& service, QString& printerId, std::string& reason) {
+    QStringList printers;
+    if (const Status status = namesIn(service, service.ask(request(IPP_OP_CUPS_GET_PRINTERS).release(), "/"),
+                                      printers, reason);
+        status != Status::Printed)
+        return status;
+    if (printers.isEmpty())
         return Status::NoPrinter;
 
-    service.expectAnswer();
-    const char* chosen = cupsGetDefault2(service.http());
-    if (chosen == nullptr) {
-        const Status failure = service.failure();
-        if (failure == Status::Abandoned || failure == Status::NoService)
-            return failure;
-        return Status::NoDefaultPrinter;
+    printerId = chosenByUser();
+    if (printerId.isEmpty()) {
+        QStringList chosen;
+        if (const Status status = namesIn(
+                service, service.ask(request(IPP_OP_CUPS_GET_DEFAULT).release(), "/"), chosen, reason);
+            status != Status::Printed)
+            return status;
+        printerId = chosen.value(0);
     }
-    printerId = QString::fromUtf8(chosen);
-    return names.contains(printerId.section(QLatin1Char('/'), 0, 0)) ? Status::Printed
-                                                                       : Status::NoDefaultPrinter;
+    return !printerId.isEmpty() && printers.contains(printerId.section(QLatin1Char('/'), 0, 0))
+               ? Status::Printed
+               : Status::NoDefaultPrinter;
 }
 
 // Draws the page into file through Qt's printer classes for the printer: the PDF Qt would hand to CUPS.
@@ -230,8 +296,7 @@ Status handOver(ServiceConnection& service, const PageRequest& request, const QS
     // Sent to the queue's own resource, as lp sends it, so that the scheduler's rules for that queue apply.
     char resource[HTTP_MAX_URI];
     std::snprintf(resource, sizeof resource, "/printers/%s", queue.constData());
-    service.expectAnswer();
-    const IppMessage created(cupsDoRequest(service.http(), create, resource));
+    const IppMessage created(service.ask(create, resource));
     if (!created)
         return failed();
     ipp_attribute_t* jobId = ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER);
@@ -257,7 +322,10 @@ Status handOver(ServiceConnection& service, const PageRequest& request, const QS
             return failed();
     }
     service.expectAnswer();
-    if (cupsFinishDocument(service.http(), queue.constData()) > IPP_STATUS_OK_CONFLICTING)
+    if (httpWrite2(service.http(), "", 0) < 0)
+        return failed();
+    const IppMessage sent(service.answer(resource));
+    if (!sent || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
         return failed();
     return Status::Printed;
 }

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -93,6 +94,7 @@ private slots:
     void noPrinterShowsTheBox_data();
     void noPrinterShowsTheBox();
     void refusedJobShowsTheFailure();
+    void userLpoptionsChoosesTheDefault();
     void printingTwiceGivesTwoIdenticalPages();
     void commandDuringARunStartsNoSecondRun();
     void stalledServerPrintsThePatientOnScreenAtOui();
@@ -272,6 +274,37 @@ void TestPrintEndToEnd::refusedJobShowsTheFailure() {
     QVERIFY2(failure.startsWith(QStringLiteral("L'impression a échoué : ")), qPrintable(failure));
     QCOMPARE(scheduler_.jobs().size(), jobsBefore);
     QVERIFY(!programform->isPrinting());
+}
+
+// "lpoptions -d NAME" writes the user's choice into ~/.cups/lpoptions, which outweighs the server's default.
+void TestPrintEndToEnd::userLpoptionsChoosesTheDefault() {
+    WindowSet windows(year{2009} / June / 15);
+    ModalAnswerer answers;
+    const QString other = QStringLiteral("Autre");
+    QVERIFY(scheduler_.addQueue(other, false));
+    const QString options = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
+    QVERIFY(QDir().mkpath(QFileInfo(options).path()));
+    QVERIFY(writeFile(options, "Default Autre\n"));
+    const QByteArray destination = qgetenv("LPDEST");
+    qunsetenv("LPDEST");
+    struct Restore {
+        PrivateScheduler& scheduler;
+        QString other, options;
+        QByteArray destination;
+        ~Restore() {
+            qputenv("LPDEST", destination);
+            QFile::remove(options);
+            scheduler.removeQueue(other);
+        }
+    } restore{scheduler_, other, options, destination};
+
+    QFile::remove(scheduler_.outputOf(other));
+    const qsizetype jobsBefore = scheduler_.jobs().size();
+    clickPrint(answers, {QStringLiteral("&Oui")});
+    QVERIFY(answers.allAnswered());
+    QVERIFY(answers.unexpected().isEmpty());
+    QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
+    QVERIFY(QFileInfo(scheduler_.outputOf(other)).size() > 0);
 }
 
 void TestPrintEndToEnd::printingTwiceGivesTwoIdenticalPages() {
