@@ -99,8 +99,11 @@ if readelf -d "$root/usr/bin/solvaren" | grep -q 'NEEDED.*libQt6PrintSupport'; t
 fi
 # Built hardened as Debian builds its programs. Control-flow protection is left out of the check: Debian 12's
 # C start files carry no IBT/SHSTK marks, so no program linked there (its own lpstat neither) can have it.
+# A Debug build (the sanitizers') goes without the checked buffer functions, which need the optimiser.
+skip=(--nocfprotection)
+[ "$config" = Debug ] && skip+=(--nofortify)
 for file in "$root/usr/bin/solvaren" "$root/usr/lib/$multiarch/solvaren/libsolvaren-printing.so"; do
-  report=$(hardening-check --nocfprotection "$file" 2>&1) || fail "hardening-check: $report"
+  report=$(hardening-check "${skip[@]}" "$file" 2>&1) || fail "hardening-check: $report"
 done
 # Nothing outside /usr, everything owned by root.
 others=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" || $6 !~ /^\.\/usr\// {print}')

@@ -57,8 +57,10 @@ for library in $(ldd "$module" "$program" | awk '/libQt6/ {print $3}' | sort -u)
 done
 [ -e "$planted/libQt6PrintSupport.so.6" ] || fail "the module does not link Qt's print support"
 
-# The module, loaded from that folder as the program loads it at the first print.
-maps=$(cd "$planted" && "$python" -c '
+# The module, loaded from that folder as the program loads it at the first print. Built with the
+# sanitizers, it needs their runtime loaded first, which Python does not do by itself.
+preload=$(ldd "$module" | awk '/libasan|libubsan/ {print $3}' | paste -sd: -)
+maps=$(cd "$planted" && LD_PRELOAD=$preload ASAN_OPTIONS=detect_leaks=0 "$python" -c '
 import ctypes, sys
 ctypes.CDLL(sys.argv[1])
 print(open("/proc/self/maps").read())' "$module") || fail "the module does not load"
