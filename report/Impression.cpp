@@ -179,7 +179,8 @@ void drawChartArea(QPainter& painter, const ReportChartArea& area) {
 printing::PrintFunction printingModule() {
     static QLibrary module(QCoreApplication::applicationDirPath() +
                            QStringLiteral("/" SOLVAREN_PRINTING_MODULE));
-    if (const auto print = reinterpret_cast<printing::PrintFunction>(module.resolve(printing::printEntryPoint)))
+    const auto print = reinterpret_cast<printing::PrintFunction>(module.resolve(printing::printEntryPoint));
+    if (print != nullptr)
         return print;
     // Missing or broken: let it go, so that the next print looks for it again and finds it once it is back.
     module.unload();

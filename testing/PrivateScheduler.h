@@ -157,8 +157,8 @@ public:
     // The programs the test needs that this machine lacks.
     static QStringList missingTools() {
         QStringList missing;
-        for (const char* tool : {"cupsd", "lpadmin", "lpstat", "cupsaccept", "cupsreject", "cancel", "ipptool",
-                                 "pdftotext", "pdftoppm", "pdfinfo"}) {
+        for (const char* tool : {"cupsd", "lpadmin", "lpstat", "cupsaccept", "cupsreject", "cancel",
+                                 "ipptool", "pdftotext", "pdftoppm", "pdfinfo"}) {
             if (findTool(QString::fromLatin1(tool)).isEmpty())
                 missing.append(QString::fromLatin1(tool));
         }

@@ -81,7 +81,9 @@ public:
 
 private:
     bool goOn();
-    void waitInSteps(double seconds) { httpSetTimeout(http_, seconds, &ServiceConnection::keepWaiting, this); }
+    void waitInSteps(double seconds) {
+        httpSetTimeout(http_, seconds, &ServiceConnection::keepWaiting, this);
+    }
     static int keepWaiting(http_t*, void* connection) {
         return static_cast<ServiceConnection*>(connection)->goOn() ? 1 : 0;
     }
@@ -174,13 +176,14 @@ QString chosenByUser() {
                                    ? QStringLiteral("/etc/cups")
                                    : qEnvironmentVariable("CUPS_SERVERROOT");
     QString chosen;
-    for (const QString& path : {serverRoot + QStringLiteral("/lpoptions"),
-                                QDir::homePath() + QStringLiteral("/.cups/lpoptions")}) {
+    for (const QString& path :
+         {serverRoot + QStringLiteral("/lpoptions"), QDir::homePath() + QStringLiteral("/.cups/lpoptions")}) {
         QFile options(path);
         if (!options.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
         while (!options.atEnd()) {
-            const QStringList words = QString::fromUtf8(options.readLine()).simplified().split(QLatin1Char(' '));
+            const QStringList words =
+                QString::fromUtf8(options.readLine()).simplified().split(QLatin1Char(' '));
             if (words.size() >= 2 && words[0].compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
                 chosen = words[1];
         }
@@ -221,8 +224,8 @@ Status namesIn(const ServiceConnection& service, const IppMessage& answer, QStri
 // of the service's printers and classes, chosen by the user or else by the service.
 Status findDefaultPrinter(ServiceConnection& service, QString& printerId, std::string& reason) {
     QStringList printers;
-    if (const Status status = namesIn(service, service.ask(request(IPP_OP_CUPS_GET_PRINTERS).release(), "/"),
-                                      printers, reason);
+    if (const Status status =
+            namesIn(service, service.ask(request(IPP_OP_CUPS_GET_PRINTERS).release(), "/"), printers, reason);
         status != Status::Printed)
         return status;
     if (printers.isEmpty())

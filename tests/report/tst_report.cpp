@@ -335,7 +335,8 @@ void TestReport::printWithoutTheModuleIsAFailure() {
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SOLVAREN_TEST_NO_MODULE"), QStringLiteral(SOLVAREN_TEST_PRINTING_MODULE));
+    environment.insert(QStringLiteral("SOLVAREN_TEST_NO_MODULE"),
+                       QStringLiteral(SOLVAREN_TEST_PRINTING_MODULE));
     // No print service answers there.
     environment.insert(QStringLiteral("CUPS_SERVER"), alone.filePath(QStringLiteral("no-service.sock")));
     child.setProcessEnvironment(environment);
