@@ -55,6 +55,8 @@ int main(int argc, char* argv[]) {
     // programform, ProposForm, QuickReportImage and FormuleForm, created once in this order and kept until
     // the process ends.
     const InstanceSet instances;
+    // A signal to end, from the session's logout or a kill, ends the program as its quit does.
+    solvaren::endOnTerminationSignals();
 
     // Showing the main window runs the first calculation.
     programform->show();

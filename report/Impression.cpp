@@ -174,14 +174,17 @@ void drawChartArea(QPainter& painter, const ReportChartArea& area) {
     painter.restore();
 }
 
-// The printing module, loaded at the first print and kept: it lies where the build and the installation
-// both put it, relative to the program's own folder.
+// The printing module, loaded at the first print and kept once it works: it lies where the build and the
+// installation both put it, relative to the program's own folder.
 printing::PrintFunction printingModule() {
     static QLibrary module(QCoreApplication::applicationDirPath() +
                            QStringLiteral("/" SOLVAREN_PRINTING_MODULE));
-    static const auto print =
-        reinterpret_cast<printing::PrintFunction>(module.resolve(printing::printEntryPoint));
-    return print;
+    const auto print = reinterpret_cast<printing::PrintFunction>(module.resolve(printing::printEntryPoint));
+    if (print != nullptr)
+        return print;
+    // Missing or broken: let it go, so that the next print looks for it again and finds it once it is back.
+    module.unload();
+    return nullptr;
 }
 
 } // namespace
@@ -347,7 +350,7 @@ void TQuickReportImage::fill(const ReportSnapshot& snapshot) {
     QuickRepNeedData();
 }
 
-void TQuickReportImage::print(const ReportSnapshot& snapshot) {
+void TQuickReportImage::print(const ReportSnapshot& snapshot, const std::function<bool()>& ending) {
     // The page is settled before the printing system is first asked anything: asking can take a while when
     // the print server is slow, and the window goes on answering the user meanwhile.
     fill(snapshot);
@@ -357,14 +360,17 @@ void TQuickReportImage::print(const ReportSnapshot& snapshot) {
         throw solvaren::Failure("L'impression a échoué : le module d'impression n'a pas pu être chargé");
     const printing::PageRequest request{reportTitle, pageLayout(),
                                         [this](QPainter& painter) { drawPage(painter); },
-                                        &TQuickReportImage::answerTheWindowMeanwhile};
+                                        [&ending] { return answerTheWindowMeanwhile(ending); }};
     printing::Outcome outcome;
     printOnDefaultPrinter(request, outcome);
 
     using Status = printing::Outcome::Status;
     switch (outcome.status) {
     case Status::Printed:
+    case Status::Abandoned:
         return;
+    case Status::NoService:
+        throw solvaren::Failure("Le service d'impression ne répond pas : rien n'a été imprimé");
     case Status::NoDefaultPrinter:
         throw solvaren::Failure("Aucune imprimante par défaut n'est choisie : rien n'a été imprimé");
     case Status::NoPrinter:
@@ -384,12 +390,13 @@ void TQuickReportImage::print(const ReportSnapshot& snapshot) {
     }
 }
 
-void TQuickReportImage::answerTheWindowMeanwhile() {
+bool TQuickReportImage::answerTheWindowMeanwhile(const std::function<bool()>& ending) {
     // The print run is synchronous, yet the window keeps handling the user's input between its steps, as
     // a report engine does while a page goes to a slow printer. Nothing handled here can change the page:
     // it was filled from the snapshot before the run asked the printer anything, and the window refuses a
-    // print command while a run is going.
+    // print command while a run is going. A quit handled here ends the run at once.
     QCoreApplication::processEvents();
+    return !ending || !ending();
 }
 
 void TQuickReportImage::QuickRepNeedData() {

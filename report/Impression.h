@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -159,9 +160,10 @@ public:
     void drawPage(QPainter& painter) const;
 
     // Fills the page from snapshot, then prints it on the system's default printer, without dialog,
-    // preview or progress window. Throws solvaren::Failure when there is no default printer or the printing
-    // system fails; the value fields keep the snapshot's texts.
-    void print(const solvaren::ReportSnapshot& snapshot);
+    // preview or progress window. Throws solvaren::Failure when the print service does not answer, there is
+    // no default printer or the printing system fails; the value fields keep the snapshot's texts. Once
+    // ending() says the program is ending, the run stops, removes its files and returns without printing.
+    void print(const solvaren::ReportSnapshot& snapshot, const std::function<bool()>& ending = {});
 
     // Need-data handler: copies both charts of the snapshot the page was handed into its chart areas, in
     // print colours.
@@ -192,7 +194,7 @@ public:
 
 private:
     solvaren::ReportElement* add(std::unique_ptr<solvaren::ReportElement> element);
-    static void answerTheWindowMeanwhile();
+    static bool answerTheWindowMeanwhile(const std::function<bool()>& ending);
     void drawBand(QPainter& painter) const;
 
     std::vector<std::unique_ptr<solvaren::ReportElement>> elements_;

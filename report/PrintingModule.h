@@ -1,9 +1,9 @@
 #pragma once
 
 // What the report hands the printing module for one page, and what the module answers. The module holds
-// the part of a print run that speaks to the printing system (Qt's print support and, through its plugin,
-// CUPS); it is a library of its own, loaded at the first print, so that a start of the program loads
-// none of it.
+// the part of a print run that speaks to the printing system (Qt's print support for the page, CUPS for the
+// printers and the job); it is a library of its own, loaded at the first print, so that a start of the
+// program loads none of it.
 
 #include <QPageLayout>
 #include <QString>
@@ -21,18 +21,22 @@ struct PageRequest {
     QPageLayout layout;
     // Draws the page on the printer's painter, whose origin is the sheet's top-left corner.
     std::function<void(QPainter&)> drawPage;
-    // Called between the run's steps: the window goes on answering the user meanwhile.
-    std::function<void()> meanwhile;
+    // Called between the run's steps and, while the print service is asked, every few hundredths of a
+    // second: the window goes on answering the user meanwhile. It answers false once the program is
+    // ending: the run then stops where it is, removes its files and prints nothing.
+    std::function<bool()> meanwhile;
 };
 
 struct Outcome {
     enum class Status {
         Printed,
-        NoDefaultPrinter, // printers exist, none is the default
-        NoPrinter,
-        NotOpened,     // the printer did not open the document
-        NotHandedOver, // the document did not reach the printer
-        Refused,       // CUPS refused the job, for `reason`
+        NoDefaultPrinter, // the service answered: printers exist, none is the default
+        NoPrinter,        // the service answered: there is no printer
+        NoService,        // no print service could be reached, or it did not answer in time
+        NotOpened,        // the printer did not open the document
+        NotHandedOver,    // the document did not reach the printer
+        Refused,          // CUPS refused the request, for `reason`
+        Abandoned,        // the program is ending: nothing was printed
     };
     Status status = Status::Printed;
     QString printerName;

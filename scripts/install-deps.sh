@@ -12,7 +12,7 @@ packages=(
   cups cups-client cups-filters cups-ipp-utils poppler-utils libcups2-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream
-  dpkg-dev file lintian
+  dpkg-dev file lintian devscripts
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 

@@ -157,8 +157,8 @@ public:
     // The programs the test needs that this machine lacks.
     static QStringList missingTools() {
         QStringList missing;
-        for (const char* tool : {"cupsd", "lpadmin", "lpstat", "cupsaccept", "cupsreject", "ipptool",
-                                 "pdftotext", "pdftoppm", "pdfinfo"}) {
+        for (const char* tool : {"cupsd", "lpadmin", "lpstat", "cupsaccept", "cupsreject", "cancel",
+                                 "ipptool", "pdftotext", "pdftoppm", "pdfinfo"}) {
             if (findTool(QString::fromLatin1(tool)).isEmpty())
                 missing.append(QString::fromLatin1(tool));
         }
@@ -268,6 +268,11 @@ public:
     bool setAcceptingJobs(bool accepting) const {
         return client(accepting ? QStringLiteral("cupsaccept") : QStringLiteral("cupsreject"), {queueName})
             .has_value();
+    }
+
+    // Cancels every job that has not ended, such as one whose client left before handing its document over.
+    bool cancelUnfinishedJobs() const {
+        return client(QStringLiteral("cancel"), {QStringLiteral("-a"), queueName}).has_value();
     }
 
     QList<Job> jobs() const {

@@ -436,7 +436,10 @@ void Tprogramform::Image11Click() {
     // a birth date nothing is computed, and the page shows no results at all rather than older ones.
     if (!calculate())
         emptyResults();
-    QuickReportImage->print(takePrintSnapshot());
+    // A quit while the page goes out, by the window or a signal, ends the run without a box.
+    const int quitsBefore = solvaren::terminationRequestCount();
+    QuickReportImage->print(takePrintSnapshot(),
+                            [quitsBefore] { return solvaren::terminationRequestCount() != quitsBefore; });
 }
 
 ReportSnapshot Tprogramform::takePrintSnapshot() const {

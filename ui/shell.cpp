@@ -15,7 +15,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSocketNotifier>
 #include <QTranslator>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 namespace solvaren {
 namespace {
@@ -164,6 +171,44 @@ void Terminate() {
 
 int terminationRequestCount() {
     return terminationRequests;
+}
+
+namespace {
+
+// The handler only writes a byte: all else waits for the event loop, which reads it.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void noteTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    if (::write(signalPipe[1], &byte, 1) < 0) {
+        // Full: an earlier signal is still to be read, and it ends the program as well.
+    }
+    errno = saved;
+}
+
+} // namespace
+
+void endOnTerminationSignals() {
+    if (signalPipe[0] != -1 ||
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char bytes[64];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        Terminate();
+    });
+    struct sigaction action {};
+    action.sa_handler = noteTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
 }
 
 void runGuarded(const std::function<void()>& handler) {

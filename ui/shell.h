@@ -46,6 +46,11 @@ bool confirm(const QString& question);
 void Terminate();
 int terminationRequestCount(); // how many times Terminate was called
 
+// From now on SIGTERM, SIGINT and SIGHUP end the program as its quit does, at the next turn of the event
+// loop: a print run under way stops and removes its files. A signal the program was started with ignored
+// stays ignored (nohup, a background job of a script).
+void endOnTerminationSignals();
+
 // Runs an event handler; a failure ends it and is shown in the error box, and the program carries on.
 void runGuarded(const std::function<void()>& handler);
 

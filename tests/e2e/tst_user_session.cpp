@@ -160,6 +160,7 @@ private slots:
     void nouveauClearsTheSheet();
     void entersAPatient();
     void printsThePatient();
+    void answersWhileTheServerIsStopped();
     void opensAndClosesTheFormulas();
     void opensAndClosesTheAbout();
     void everythingRanOnTheGuiThread();
@@ -570,6 +571,85 @@ void TestUserSession::printsThePatient() {
     // than the box.
     const QStringList problems = checkPage(readPage(pdf), values);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestUserSession::answersWhileTheServerIsStopped() {
+    const qint64 stopped = scheduler_.pause();
+    QVERIFY(stopped != 0);
+    struct Resume {
+        qint64 stopped;
+        ~Resume() { PrivateScheduler::resume(stopped); }
+    } resume{stopped};
+    const qsizetype jobsBefore = 1;
+
+    click(imprimer);
+    QString box = waitForWindow(std::nullopt, QStringLiteral("^Confirmation"));
+    QVERIFY2(!box.isEmpty(), "no confirmation box");
+    QVERIFY2(answer(box, patient_, QStringLiteral("Return")), "box not drawn");
+    QVERIFY2(waitUntilGone(box), "the box stays open");
+
+    // While the run waits for the stopped server, a right-click on the header band asks to quit: the box
+    // is drawn, and Escape closes it, the window drawn again where it was.
+    click(QPoint(60, 30), 3);
+    box = waitForWindow(std::nullopt, QStringLiteral("^Confirmation"));
+    QVERIFY2(!box.isEmpty(), "the window took no click while the server was stopped");
+    const std::optional<WindowState> quitBox = stateOf(box);
+    QVERIFY(quitBox);
+    const QRect boxArea = quitBox->geometry.translated(-origin_).intersected(QRect(QPoint(0, 0), mainSize));
+    QVERIFY(!boxArea.isEmpty());
+    QVERIFY2(answer(box, patient_, QStringLiteral("Escape"), QStringLiteral("e2e-stalled-quit-box.png")),
+             "the quit box was not drawn while the server was stopped");
+    QVERIFY2(waitUntilGone(box), "Escape does not close the box");
+    // A blinking caret may differ; the box's face would differ everywhere. The column of the entry fields
+    // is left out: with no window manager to give the window back its focus after the boxes, the focused
+    // list is drawn without its highlight.
+    const auto drawnAgain = [&] {
+        const QImage now = shot();
+        const QRect fieldColumn(247, 0, 108, mainSize.height());
+        int differing = 0;
+        for (int y = boxArea.top(); y <= boxArea.bottom(); ++y) {
+            for (int x = boxArea.left(); x <= boxArea.right(); ++x) {
+                if (!fieldColumn.contains(x, y))
+                    differing += now.pixel(x, y) != patient_.pixel(x, y) ? 1 : 0;
+            }
+        }
+        return differing < 50;
+    };
+    QVERIFY2(waitUntil(drawnAgain, 5000), "the window was not drawn again while the server was stopped");
+
+    // Then the run gives up waiting, in its own box, and nothing was printed.
+    QString failure;
+    QVERIFY2(waitUntil(
+                 [&] {
+                     for (const QString& window : visibleWindows(QStringLiteral("^SOLVAREN"))) {
+                         if (window != mainWindow_)
+                             failure = window;
+                     }
+                     return !failure.isEmpty();
+                 },
+                 30000),
+             "no box after the bounded wait");
+    QVERIFY2(answer(failure, patient_, QStringLiteral("Return"), QStringLiteral("e2e-stalled-failure.png")),
+             "the failure box was not drawn");
+    QVERIFY2(waitUntilGone(failure), "the failure box stays open");
+
+    QVERIFY(PrivateScheduler::resume(stopped));
+    QCOMPARE(scheduler_.jobs().size(), jobsBefore);
+
+    // With the server back, the next print prints the patient on screen.
+    click(imprimer);
+    box = waitForWindow(std::nullopt, QStringLiteral("^Confirmation"));
+    QVERIFY2(!box.isEmpty(), "no confirmation box");
+    QVERIFY2(answer(box, patient_, QStringLiteral("Return")), "box not drawn");
+    QVERIFY2(waitUntilGone(box), "the box stays open");
+    QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1, 30000), qPrintable(scheduler_.log().right(3000)));
+    QCOMPARE(scheduler_.jobs().last().state, QStringLiteral("completed"));
+    const QString pdf = outputPath(QStringLiteral("e2e-page-after-stop.pdf"));
+    QFile::remove(pdf);
+    QVERIFY(QFile::copy(scheduler_.output(), pdf));
+    const QString text = joined(wordsOf(pdf));
+    for (const QString& expected : {lastName, firstName, birthDate, levelText})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
 }
 
 void TestUserSession::opensAndClosesTheFormulas() {

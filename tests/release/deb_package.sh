@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the current build, as an administrator would receive it, and checks it:
 # its name and fields, that every library, plugin, font and translation the program uses at run time comes
-# from a package it depends on, the files it installs, lintian's verdict, and that the program unpacked
+# from a package it depends on, the files it installs, hardening-check's and lintian's verdicts, and that the program unpacked
 # from it opens its 769 x 566 window on an X screen, with no platform chosen and a Wayland session
 # announced, as on a Wayland desktop with XWayland.
 #
@@ -15,7 +15,7 @@ shift 4
 plugins=("$@")
 id=org.example.Solvaren
 
-for tool in dpkg-deb dpkg-query dpkg-shlibdeps file lintian gzip fc-match Xvfb xdotool xwininfo; do
+for tool in dpkg-deb dpkg-query dpkg-shlibdeps file lintian hardening-check gzip fc-match Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "$tool missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 # The unpacked program's screen: the script runs itself again on a virtual screen of its own.
@@ -97,6 +97,14 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-mul
 if readelf -d "$root/usr/bin/solvaren" | grep -q 'NEEDED.*libQt6PrintSupport'; then
   fail "/usr/bin/solvaren links Qt's print support itself"
 fi
+# Built hardened as Debian builds its programs. Control-flow protection is left out of the check: Debian 12's
+# C start files carry no IBT/SHSTK marks, so no program linked there (its own lpstat neither) can have it.
+# A Debug build (the sanitizers') goes without the checked buffer functions, which need the optimiser.
+skip=(--nocfprotection)
+[ "$config" = Debug ] && skip+=(--nofortify)
+for file in "$root/usr/bin/solvaren" "$root/usr/lib/$multiarch/solvaren/libsolvaren-printing.so"; do
+  report=$(hardening-check "${skip[@]}" "$file" 2>&1) || fail "hardening-check: $report"
+done
 # Nothing outside /usr, everything owned by root.
 others=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" || $6 !~ /^\.\/usr\// {print}')
 [ -z "$others" ] || fail "entries outside /usr or not root's: $others"

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -87,9 +88,14 @@ private slots:
     void noPrinterShowsTheBox_data();
     void noPrinterShowsTheBox();
     void refusedJobShowsTheFailure();
+    void userLpoptionsChoosesTheDefault();
     void printingTwiceGivesTwoIdenticalPages();
     void commandDuringARunStartsNoSecondRun();
     void stalledServerPrintsThePatientOnScreenAtOui();
+    void serviceNotAnsweringShowsItsMessage_data();
+    void serviceNotAnsweringShowsItsMessage();
+    void endingSignalLeavesNoPageBehind_data();
+    void endingSignalLeavesNoPageBehind();
     void printedResultsFollowTheEntries_data();
     void printedResultsFollowTheEntries();
 
@@ -264,6 +270,37 @@ void TestPrintEndToEnd::refusedJobShowsTheFailure() {
     QVERIFY(!programform->isPrinting());
 }
 
+// "lpoptions -d NAME" writes the user's choice into ~/.cups/lpoptions, which outweighs the server's default.
+void TestPrintEndToEnd::userLpoptionsChoosesTheDefault() {
+    WindowSet windows(year{2009} / June / 15);
+    ModalAnswerer answers;
+    const QString other = QStringLiteral("Autre");
+    QVERIFY(scheduler_.addQueue(other, false));
+    const QString options = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
+    QVERIFY(QDir().mkpath(QFileInfo(options).path()));
+    QVERIFY(writeFile(options, "Default Autre\n"));
+    const QByteArray destination = qgetenv("LPDEST");
+    qunsetenv("LPDEST");
+    struct Restore {
+        PrivateScheduler& scheduler;
+        QString other, options;
+        QByteArray destination;
+        ~Restore() {
+            qputenv("LPDEST", destination);
+            QFile::remove(options);
+            scheduler.removeQueue(other);
+        }
+    } restore{scheduler_, other, options, destination};
+
+    QFile::remove(scheduler_.outputOf(other));
+    const qsizetype jobsBefore = scheduler_.jobs().size();
+    clickPrint(answers, {QStringLiteral("&Oui")});
+    QVERIFY(answers.allAnswered());
+    QVERIFY(answers.unexpected().isEmpty());
+    QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
+    QVERIFY(QFileInfo(scheduler_.outputOf(other)).size() > 0);
+}
+
 void TestPrintEndToEnd::printingTwiceGivesTwoIdenticalPages() {
     WindowSet windows(year{2009} / June / 15);
     ModalAnswerer answers;
@@ -428,6 +465,155 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
     problems += checkChartArea(page.words, basalChartArea(), basalAtOui);
     problems += checkChartArea(page.words, needsChartArea(), needsAtOui);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestPrintEndToEnd::serviceNotAnsweringShowsItsMessage_data() {
+    QTest::addColumn<bool>("running");
+    QTest::newRow("stopped by SIGSTOP") << true;
+    QTest::newRow("not running") << false;
+}
+
+void TestPrintEndToEnd::serviceNotAnsweringShowsItsMessage() {
+    QFETCH(bool, running);
+    WindowSet windows(year{2009} / June / 15);
+    Tprogramform& f = *programform;
+    ModalAnswerer answers;
+    const qsizetype jobsBefore = scheduler_.jobs().size();
+
+    qint64 stopped = 0;
+    if (running) {
+        stopped = scheduler_.pause();
+        QVERIFY(stopped != 0);
+    } else {
+        scheduler_.stop();
+    }
+    struct Restore {
+        PrivateScheduler& scheduler;
+        qint64 stopped;
+        bool done = false;
+        ~Restore() {
+            if (done)
+                return;
+            if (stopped != 0)
+                PrivateScheduler::resume(stopped);
+            else if (scheduler.start().isEmpty())
+                scheduler.addQueue();
+        }
+    } restore{scheduler_, stopped};
+
+    // A click on Calculer while the run waits: the whole run ends before the server is let go, so the
+    // click is handled while the server does not answer.
+    QStringList handled;
+    connect(f.Image10, &PictureBox::clicked, this, [&handled] {
+        handled.append(programform->isPrinting() ? QStringLiteral("during the run")
+                                                 : QStringLiteral("outside the run"));
+    });
+    QTimer user;
+    user.setSingleShot(true);
+    user.setInterval(300);
+    connect(&user, &QTimer::timeout, this, [&f] { QTest::mouseClick(f.Image10, Qt::LeftButton); });
+    connect(&answers, &ModalAnswerer::answered, this, [&user](const ModalAnswerer::Seen& box) {
+        if (box.title == QStringLiteral("Confirmation"))
+            user.start();
+    });
+
+    QString failure;
+    printIntoFailureBox(answers, failure);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(failure, QStringLiteral("Le service d'impression ne répond pas : rien n'a été imprimé."));
+    // A service that is not running is known at once, with no wait for the click to come in.
+    if (running)
+        QCOMPARE(handled, QStringList{QStringLiteral("during the run")});
+    QVERIFY(!f.isPrinting());
+
+    restore.done = true;
+    if (running) {
+        QVERIFY(PrivateScheduler::resume(stopped));
+        QCOMPARE(scheduler_.jobs().size(), jobsBefore);
+    } else {
+        const QString error = scheduler_.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(scheduler_.addQueue());
+    }
+
+    // With the service back, the next print prints the patient on screen at its Oui.
+    const QStringList atOui = printedWindowTexts();
+    const qsizetype jobsNow = scheduler_.jobs().size();
+    clickPrint(answers, {QStringLiteral("&Oui")});
+    QVERIFY(answers.allAnswered());
+    QVERIFY(answers.unexpected().isEmpty());
+    QVERIFY2(scheduler_.waitForJobs(jobsNow + 1), qPrintable(scheduler_.log().right(3000)));
+    QCOMPARE(scheduler_.jobs().last().state, QStringLiteral("completed"));
+    const PrintedPage page = printedPage(scheduler_, QStringLiteral("print-after-service-back"));
+    QVERIFY(!page.words.isEmpty());
+    const QStringList problems = checkPage(page, atOui);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestPrintEndToEnd::endingSignalLeavesNoPageBehind_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestPrintEndToEnd::endingSignalLeavesNoPageBehind() {
+    QFETCH(int, signal);
+    WindowSet windows(year{2009} / June / 15);
+    ModalAnswerer answers;
+    // The run's files go to a temporary folder of the test's own.
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QByteArray temporaryBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    solvaren::endOnTerminationSignals();
+
+    // Once the page lies on disk, the server stops, so that the run waits while handing it over; then the
+    // signal comes.
+    qint64 stopped = 0;
+    bool pageSeen = false;
+    bool signalled = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!programform->isPrinting() || signalled)
+            return;
+        const QFileInfoList files = QDir(temporary.path()).entryInfoList(QDir::Files);
+        if (!pageSeen && !files.isEmpty() && files.first().size() > 0) {
+            pageSeen = true;
+            stopped = scheduler_.pause();
+        } else if (pageSeen) {
+            signalled = true;
+            ::kill(::getpid(), signal);
+        }
+    });
+    struct Restore {
+        PrivateScheduler& scheduler;
+        qint64& stopped;
+        QByteArray temporary;
+        ~Restore() {
+            PrivateScheduler::resume(stopped);
+            scheduler.cancelUnfinishedJobs();
+            qputenv("TMPDIR", temporary);
+        }
+    } restore{scheduler_, stopped, temporaryBefore};
+
+    const int quitsBefore = solvaren::terminationRequestCount();
+    watch.start();
+    clickPrint(answers, {QStringLiteral("&Oui")});
+    watch.stop();
+
+    QVERIFY(pageSeen);
+    QVERIFY(stopped != 0);
+    QVERIFY(signalled);
+    // The signal ended the program as its quit does, the run with it, without a box.
+    QCOMPARE(solvaren::terminationRequestCount(), quitsBefore + 1);
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(answers.unexpected().isEmpty(), qPrintable(answers.unexpected().value(0).text));
+    QVERIFY(!programform->isPrinting());
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestPrintEndToEnd::printedResultsFollowTheEntries_data() {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -284,18 +285,33 @@ void TestReport::copyTakesSettingsAndSeries() {
 
 // The printing module lies where the program finds it, relative to its own folder. A copy of this test
 // program in a folder of its own has none beside it: run so, the print is the failure its box shows, and
-// nothing else happens.
+// nothing else happens. A module that is broken fails the same way; once the real one is put in its
+// place, the next print in the same process loads it and reaches the print service, which is nowhere.
 void TestReport::printWithoutTheModuleIsAFailure() {
-    if (qEnvironmentVariableIsSet("SOLVAREN_TEST_NO_MODULE")) {
-        TQuickReportImage report;
-        try {
-            report.print(samplePatient());
-        } catch (const solvaren::Failure& failure) {
-            QCOMPARE(QString::fromStdString(failure.what()),
-                     QStringLiteral("L'impression a échoué : le module d'impression n'a pas pu être chargé"));
-            return;
-        }
-        QFAIL("the print went on without its module");
+    const QString moduleFailure =
+        QStringLiteral("L'impression a échoué : le module d'impression n'a pas pu être chargé");
+    if (const QString module = qEnvironmentVariable("SOLVAREN_TEST_NO_MODULE"); !module.isEmpty()) {
+        const QString place = QCoreApplication::applicationDirPath() + QStringLiteral("/../") +
+                              QDir(QStringLiteral(SOLVAREN_BUILD_DIR)).relativeFilePath(module);
+        const auto failureOfPrint = [] {
+            TQuickReportImage report;
+            try {
+                report.print(samplePatient());
+            } catch (const solvaren::Failure& failure) {
+                return QString::fromStdString(failure.what());
+            }
+            return QString();
+        };
+        QCOMPARE(failureOfPrint(), moduleFailure);
+        QVERIFY(QDir().mkpath(QFileInfo(place).path()));
+        QFile broken(place);
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a library") > 0);
+        broken.close();
+        QCOMPARE(failureOfPrint(), moduleFailure);
+        QVERIFY(QFile::remove(place) && QFile::copy(module, place));
+        QCOMPARE(failureOfPrint(),
+                 QStringLiteral("Le service d'impression ne répond pas : rien n'a été imprimé"));
+        return;
     }
     QTemporaryDir alone;
     QVERIFY(alone.isValid());
@@ -304,7 +320,10 @@ void TestReport::printWithoutTheModuleIsAFailure() {
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SOLVAREN_TEST_NO_MODULE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("SOLVAREN_TEST_NO_MODULE"),
+                       QStringLiteral(SOLVAREN_TEST_PRINTING_MODULE));
+    // No print service answers there.
+    environment.insert(QStringLiteral("CUPS_SERVER"), alone.filePath(QStringLiteral("no-service.sock")));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(copy, {QStringLiteral("printWithoutTheModuleIsAFailure")});
