@@ -32,11 +32,17 @@ protected:
 
 } // namespace
 
-ReferenceWindow::ReferenceWindow(const QString& title, QSize size, const QColor& background, QWidget* parent)
+ReferenceWindow::ReferenceWindow(const QString& title, const QString& spokenName, QSize size,
+                                 const QColor& background, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     accessibility::install(*this);
     new PolishWhenUsed(*this);
     setWindowTitle(title);
+    setAccessibleName(spokenName);
+    // The window itself takes the focus when it opens (the links of the About window follow it on Tab), so
+    // that a screen reader follows it there at every opening, however it was opened, and back to the main
+    // window when it closes.
+    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(size);
     QPalette colors = palette();
     colors.setColor(QPalette::Window, background);
@@ -59,6 +65,7 @@ void ReferenceWindow::setVisible(bool visible) {
             const QRect area = screen->geometry();
             move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
         }
+        setFocus(Qt::ActiveWindowFocusReason);
     }
     QDialog::setVisible(visible);
 }
