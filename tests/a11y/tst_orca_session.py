@@ -187,13 +187,15 @@ def steps(s):
     """The whole task, in the order a user does it."""
     s.step("start: the window and its first focus", None, r"SOLVAREN.*Métabolisme de base", timeout=30,
            mark=s.program_mark)
-    s.step("Tab: the name", lambda: keys("Tab"), r"Nom.*texte")
+    # Each field is said by its name first, before its selected text.
+    s.step("Tab: the name", lambda: keys("Tab"), r"^tabulation +\| Nom texte")
     s.step("type the name", lambda: type_text("durand"), r"d.*u.*r.*a.*n.*d")
-    s.step("Tab: the first name", lambda: keys("Tab"), r"Prénom.*texte")
+    s.step("Tab: the first name", lambda: keys("Tab"), r"^tabulation +\| Prénom texte")
     s.step("type the first name", lambda: type_text("Marie"), r"M.*a.*r.*i.*e")
-    s.step("Tab: the birth date", lambda: keys("Tab"), r"Date de naissance.*texte")
+    s.step("Tab: the birth date", lambda: keys("Tab"), r"^tabulation +\| Date de naissance texte")
     s.step("type the birth date", lambda: type_text("15061980"), r"1.*5.*0.*6.*1.*9.*8.*0")
-    s.step("Tab: the examination date", lambda: keys("Tab"), r"Date de l' examen.*texte")
+    s.step("Tab: the examination date", lambda: keys("Tab"),
+           r"^tabulation +\| Date de l' examen lecture seule texte")
     for caption in ("BLACK \\(kcal\\)", "HARRIS et BENEDICT \\(kcal\\)", "ROZA et SHIZGAL \\(kcal\\)",
                     "BLACK \\(kcal/j\\)", "HARRIS et BENEDICT \\(kcal/j\\)"):
         s.step("Tab: a result", lambda: keys("Tab"), r"formule de " + caption)
