@@ -524,6 +524,20 @@ void announce(const QWidget& from, const QString& text) {
         announcer->add(text);
 }
 
+namespace {
+qint64 closingRightClickAt = -1;
+// Orca's second try follows the first within a second.
+constexpr qint64 sameRightClickMs = 1500;
+} // namespace
+
+void noteClosingRightClick() {
+    closingRightClickAt = nowMs();
+}
+
+bool followsClosingRightClick() {
+    return closingRightClickAt >= 0 && nowMs() - closingRightClickAt < sameRightClickMs;
+}
+
 bool takeMouseClick(QWidget* widget) {
     if (recent(widget, readerPressProperty))
         return false;

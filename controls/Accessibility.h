@@ -34,6 +34,11 @@ void announce(const QWidget& from, const QString& text);
 // just made on the widget (the caller then ignores it), true otherwise, the click being noted.
 bool takeMouseClick(QWidget* widget);
 
+// The same for a right-click that closes a window: Orca's second try at it lands on the window beneath,
+// which is then told to take it as no right-click of its own.
+void noteClosingRightClick();
+bool followsClosingRightClick();
+
 } // namespace accessibility
 
 } // namespace solvaren

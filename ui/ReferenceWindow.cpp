@@ -73,6 +73,8 @@ void ReferenceWindow::setVisible(bool visible) {
 // Texts, pictures and the band leave right-clicks to the window, so this one handler serves them all.
 void ReferenceWindow::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse)
+        accessibility::noteClosingRightClick();
     PopupMenu1Popup();
 }
 

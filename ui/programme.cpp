@@ -586,5 +586,8 @@ void Tprogramform::closeEvent(QCloseEvent* event) {
 
 void Tprogramform::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+    // The screen reader's second try at the right-click that has just closed a reference window.
+    if (accessibility::followsClosingRightClick())
+        return;
     solvaren::runGuarded([this]() { PopupMenu1Popup(); });
 }

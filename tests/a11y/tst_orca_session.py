@@ -189,11 +189,12 @@ def steps(s):
            mark=s.program_mark)
     # Each field is said by its name first, before its selected text.
     s.step("Tab: the name", lambda: keys("Tab"), r"^tabulation +\| Nom texte")
-    s.step("type the name", lambda: type_text("durand"), r"d.*u.*r.*a.*n.*d")
+    # Typing is echoed letter by letter, up to the last one.
+    s.step("type the name", lambda: type_text("durand"), r"^d .*\| u .*\| r .*\| a .*\| n .*\| d\s*$", settle=1.0)
     s.step("Tab: the first name", lambda: keys("Tab"), r"^tabulation +\| Prénom texte")
-    s.step("type the first name", lambda: type_text("Marie"), r"M.*a.*r.*i.*e")
+    s.step("type the first name", lambda: type_text("Marie"), r"\| M .*\| a .*\| r .*\| i .*\| e\s*$", settle=1.0)
     s.step("Tab: the birth date", lambda: keys("Tab"), r"^tabulation +\| Date de naissance texte")
-    s.step("type the birth date", lambda: type_text("15061980"), r"1.*5.*0.*6.*1.*9.*8.*0")
+    s.step("type the birth date", lambda: type_text("15061980"), r"^1 .*\| 5 .*\| 8 .*\| 0\s*$", settle=1.0)
     s.step("Tab: the examination date", lambda: keys("Tab"),
            r"^tabulation +\| Date de l' examen lecture seule texte")
     for caption in ("BLACK \\(kcal\\)", "HARRIS et BENEDICT \\(kcal\\)", "ROZA et SHIZGAL \\(kcal\\)",

@@ -13,12 +13,16 @@
 #include "testing/ModalAnswerer.h"
 #include "testing/WindowSet.h"
 #include "ui/Propos.h"
+#include "ui/ReferenceWindow.h"
 #include "ui/formules.h"
 #include "ui/programme.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -79,6 +83,9 @@ void press(QAccessibleInterface* button) {
 
 class TestAccessibility : public QObject {
     Q_OBJECT
+
+public slots:
+    void catchUrl(const QUrl& url) { openedUrls_.append(url.toString()); }
 
 private slots:
     void initTestCase() { initializeTestApplication(); }
@@ -322,6 +329,26 @@ private slots:
         press(of(programform->Image10));
         QTest::qWait(50);
         QCOMPARE(calculations.size(), 1);
+
+        // Orca's second try at the right-click that closed a reference window lands on the main window: it
+        // asks no question. A right-click of its own, later, does.
+        const qsizetype boxes = answers_.seen().size();
+        FormuleForm->show();
+        QContextMenuEvent closing(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                  FormuleForm->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(FormuleForm, &closing);
+        QVERIFY(!FormuleForm->isVisible());
+        QContextMenuEvent again(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                programform->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(programform, &again);
+        QTest::qWait(50);
+        QCOMPARE(answers_.seen().size(), boxes);
+        QTest::qWait(1500);
+        answers_.expect(QStringLiteral("&Non"));
+        QContextMenuEvent later(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                programform->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(programform, &later);
+        QTRY_VERIFY(answers_.allAnswered());
     }
 
     void chartsDescribeTheirBarsAfterEachCalculation() {
@@ -340,6 +367,47 @@ private slots:
         programform->Image5Click();
         QCOMPARE(chart1->text(QAccessible::Description),
                  QStringLiteral("BLACK 0 kcal, HARRIS 0 kcal, ROZA 0 kcal"));
+    }
+
+    // A screen reader calls the reference windows by human names, while their X11 titles stay; each window
+    // takes the focus itself when it opens, so that the reader follows it there, and the About window's
+    // links come after it on Tab, labelled by their texts, and open with Enter.
+    void referenceWindowsAreFollowedAndNamed() {
+        WindowSet windows(Today2009);
+        QCOMPARE(of(FormuleForm)->text(QAccessible::Name), QStringLiteral("Formules"));
+        QCOMPARE(FormuleForm->windowTitle(), QStringLiteral("FormuleForm"));
+        QCOMPARE(of(ProposForm)->text(QAccessible::Name), QStringLiteral("A propos"));
+        QCOMPARE(ProposForm->windowTitle(), QStringLiteral(" A propos"));
+
+        for (QDialog* window : {static_cast<QDialog*>(FormuleForm), static_cast<QDialog*>(ProposForm)}) {
+            window->show();
+            QCOMPARE(window->focusWidget(), window);
+            QVERIFY(of(window)->state().focusable);
+            window->setFocus();
+            QTRY_VERIFY(window->hasFocus());
+            QVERIFY(of(window)->state().focused);
+            if (window == FormuleForm)
+                FormuleForm->PopupMenu1Popup();
+        }
+
+        const QList<QPair<LinkLabel*, QLabel*>> links{{ProposForm->AsUrlLabel3, ProposForm->Label4},
+                                                      {ProposForm->AsUrlLabel2, ProposForm->Label1}};
+        for (const auto& [link, label] : links) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), link);
+            const auto labelledBy = of(link)->relations(QAccessible::Label);
+            QCOMPARE(labelledBy.size(), 1);
+            QCOMPARE(labelledBy.first().first->object(), label);
+        }
+        for (const char* scheme : {"https", "mailto"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "catchUrl");
+        QTest::keyClick(ProposForm->AsUrlLabel2, Qt::Key_Return);
+        QTest::keyClick(ProposForm->AsUrlLabel2, Qt::Key_Space);
+        for (const char* scheme : {"https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        QCOMPARE(openedUrls_, QStringList(2, QStringLiteral("mailto:veldrane@example.org")));
+        QVERIFY(ProposForm->isVisible());
+        ProposForm->PopupMenu1Popup();
     }
 
     void linksSayTheAddressTheyOpen() {
@@ -396,6 +464,7 @@ private slots:
 
 private:
     ModalAnswerer answers_;
+    QStringList openedUrls_;
 };
 
 QTEST_MAIN(TestAccessibility)
