@@ -20,6 +20,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace solvaren {
 
@@ -203,8 +204,13 @@ public:
     }
 };
 
-// Press runs the command as a click does. It is queued, so that the screen reader hears back at once even
-// when the command opens a modal box, as Qt's own buttons do.
+// Press runs the command as a click does, a moment later. Orca runs the press action after clicks of its
+// own that reach the program late; were a window or a box open by then, Orca would take it for the
+// window of that click and present it in silence. Run after the clicks have come (and been set aside as
+// the same press), the command opens its window when Orca expects it. Being later, it also lets the
+// screen reader hear back at once even when the command opens a modal box, as Qt's own buttons do.
+constexpr int readerPressDelayMs = 700;
+
 class CommandPicture : public QAccessibleWidget {
 public:
     explicit CommandPicture(PictureBox* picture) : QAccessibleWidget(picture, QAccessible::Button) {}
@@ -213,8 +219,7 @@ public:
 
     void doAction(const QString& action) override {
         if (action == pressAction() && takeReaderPress(widget()))
-            QMetaObject::invokeMethod(static_cast<PictureBox*>(widget()), &PictureBox::click,
-                                      Qt::QueuedConnection);
+            QTimer::singleShot(readerPressDelayMs, static_cast<PictureBox*>(widget()), &PictureBox::click);
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }

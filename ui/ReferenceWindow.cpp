@@ -68,6 +68,10 @@ void ReferenceWindow::setVisible(bool visible) {
         setFocus(Qt::ActiveWindowFocusReason);
     }
     QDialog::setVisible(visible);
+    // Orca reads the window when it takes the focus, unless the click it made to open it reaches it late
+    // and makes it take the window in silence: the window says its name at every opening.
+    if (visible)
+        accessibility::announce(*this, accessibleName());
 }
 
 // Texts, pictures and the band leave right-clicks to the window, so this one handler serves them all.

@@ -185,7 +185,9 @@ def keys(*sequence):
     """Sends keys through xdotool; "Orca+X" holds the Orca key (Insert, desktop layout) around X."""
     for key in sequence:
         if key.startswith("Orca+"):
-            subprocess.run(["xdotool", "keydown", "Insert", "key", key[5:], "keyup", "Insert"], check=True)
+            # Orca must have seen its key go down before the other comes, or the other reaches the program.
+            subprocess.run(["xdotool", "keydown", "Insert", "sleep", "0.15", "key", key[5:], "sleep", "0.15",
+                            "keyup", "Insert"], check=True)
         else:
             subprocess.run(["xdotool", "key", key], check=True)
 

@@ -103,9 +103,12 @@ class Session:
         self.printer.stdout.close()
         self.log.close()
 
-    def step(self, title, action, expect=None, timeout=10.0, settle=0.6, mark=None):
+    def step(self, title, action, expect=None, timeout=10.0, settle=0.3, mark=None):
         """Does one step and waits for Orca to say what matches expect; recording, a step that does not
         hear it goes on after a shorter wait."""
+        if action:
+            # A key sent while Orca is still busy can pass it by and reach the program.
+            self.speech.quiet(self.speech.mark(), seconds=0.3, timeout=3.0)
         if mark is None:
             mark = self.speech.mark()
         if action:
@@ -133,9 +136,12 @@ class Session:
     # Flat review, Orca's reading of the window line by line.
 
     def review_on(self):
-        heard = self.step("flat review on", lambda: keys("KP_Subtract"), r"curseur de balayage")
+        # Orca takes a few seconds to build the review and then says the item under it; a key pressed
+        # meanwhile would pass Orca by and reach the program.
+        started = r"Activation du curseur de balayage\.? \| \S"
+        heard = self.step("flat review on", lambda: keys("KP_Subtract"), r"(%s|Désactivation)" % started)
         if "Désactivation" in heard:
-            self.step("flat review on", lambda: keys("KP_Subtract"), r"Activation du curseur de balayage")
+            self.step("flat review on", lambda: keys("KP_Subtract"), started)
 
     def review_off(self):
         heard = self.step("flat review off", lambda: keys("KP_Subtract"), r"curseur de balayage")
@@ -149,7 +155,7 @@ class Session:
             # Below the last line Orca says nothing.
             mark = self.speech.mark()
             keys("KP_Page_Up")
-            heard = self.speech.quiet(mark, seconds=1.0, timeout=4.0)
+            heard = self.speech.quiet(mark, seconds=0.7, timeout=4.0)
             if not heard or heard == lines[-1]:
                 break
             self.transcript.append((title + ": next line", heard))
@@ -231,6 +237,10 @@ def steps(s):
             break
         heard = s.step("flat review: next line", lambda: keys("KP_Page_Up"), r".")
     said = " | ".join(lines)
+    # What was entered is what the review reads: no key meant for Orca reached the program.
+    for line in ("Nom DURAND", "Prénom Marie", "Date de naissance 15/06/1980", "Sexe du sujet Féminin",
+                 "Poids corporel 66 kg", "Niveau d' activité physique Moyenne"):
+        s.check("the review reads %r" % line, line in said, said)
     # The unit stands left of the field, as on screen.
     for line in (r"Formule de BLACK kcal \d+,\d+", r"Formule de HARRIS et BENEDICT kcal \d+,\d+",
                  r"Formule de BLACK kcal/j \d+,\d+"):
@@ -247,8 +257,9 @@ def steps(s):
 
     s.review_on()
     s.review_find("Formules")
-    s.step("Orca click: Formules", lambda: keys("KP_Divide"),
-           r"Formules boîte de dialogue.*Calcul du métabolisme de base", settle=2.0)
+    # Orca reads the window as it takes the focus, and the window says its name; when Orca's own click
+    # reaches the window late, Orca takes the window in silence and only the name is heard.
+    s.step("Orca click: Formules", lambda: keys("KP_Divide"), r"notification Formules", settle=2.0)
     s.review_on()
     sheet = s.review_lines("the formula sheet")
     said = " | ".join(sheet)
@@ -260,8 +271,7 @@ def steps(s):
     s.step("flat review: the main window again", lambda: keys("Orca+KP_Home"), r"Nouveau Calculer")
 
     s.review_find("A propos")
-    s.step("Orca click: A propos", lambda: keys("KP_Divide"),
-           r"A propos boîte de dialogue.*Logiciel développé par le", settle=2.0)
+    s.step("Orca click: A propos", lambda: keys("KP_Divide"), r"notification A propos", settle=2.0)
     s.review_on()
     about = " | ".join(s.review_lines("the About window"))
     for line in ("Logiciel développé par le", "Docteur VELDRANE", "Site Web :", "www.veldrane.example.org",

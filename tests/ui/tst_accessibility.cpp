@@ -382,6 +382,7 @@ private slots:
         for (QDialog* window : {static_cast<QDialog*>(FormuleForm), static_cast<QDialog*>(ProposForm)}) {
             window->show();
             QCOMPARE(window->focusWidget(), window);
+            QTRY_COMPARE(announced(window), of(window)->text(QAccessible::Name));
             QVERIFY(of(window)->state().focusable);
             window->setFocus();
             QTRY_VERIFY(window->hasFocus());
