@@ -75,6 +75,11 @@ class Session:
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", PATH=tools + ":" + os.environ["PATH"],
                    **self.print_env)
+        if "ASAN_OPTIONS" in env:
+            # Under the sanitizers: Qt's AT-SPI bridge keeps the key events that Orca, busy, did not answer
+            # in time (QSpiApplication), a leak of Qt's that only a slow screen reader brings; the program's
+            # own leaks are the other tests' to find.
+            env["ASAN_OPTIONS"] += ":detect_leaks=0"
         self.program_mark = self.speech.mark()
         self.program = self.start([program], env=env)
 
