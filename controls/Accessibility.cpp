@@ -12,11 +12,15 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFocusFrame>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace solvaren {
 
@@ -25,6 +29,129 @@ namespace {
 
 const char* const ignoredProperty = "solvarenAccessibleIgnored";
 const char* const filteringProperty = "solvarenAccessibleFiltering";
+const char* const mouseClickProperty = "solvarenMouseClickAt";
+const char* const readerPressProperty = "solvarenReaderPressAt";
+
+// A screen reader's fallback comes within a second or two of the click it did not see land.
+constexpr qint64 samePressMs = 2500;
+
+qint64 nowMs() {
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+bool recent(const QWidget* widget, const char* property) {
+    const QVariant at = widget->property(property);
+    return at.isValid() && nowMs() - at.toLongLong() < samePressMs;
+}
+
+// A press action on the widget: false when it repeats a mouse click just made on it, true otherwise, the
+// press being noted.
+bool takeReaderPress(QWidget* widget) {
+    if (recent(widget, mouseClickProperty))
+        return false;
+    widget->setProperty(readerPressProperty, nowMs());
+    return true;
+}
+
+// What a window says without moving the focus: a plain object, no widget, so it has no place on screen and
+// draws nothing; one per window, made with it.
+// What is announced during one event is said as one notification, once the event is handled: Orca reads
+// the notification's name when it gets to the event, so two announcements in a row would both be heard as
+// the second.
+class Announcer : public QObject {
+public:
+    explicit Announcer(QWidget& window) : QObject(&window) { setObjectName(QLatin1String(name)); }
+
+    static constexpr const char* name = "solvarenAnnouncer";
+
+    void add(const QString& piece) {
+        pending_.append(piece);
+        if (pending_.size() == 1)
+            QMetaObject::invokeMethod(this, &Announcer::show, Qt::QueuedConnection);
+    }
+
+    QString text;
+
+private:
+    void show() {
+        text = pending_.join(QStringLiteral(". "));
+        pending_.clear();
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+
+    QStringList pending_;
+};
+
+// Found by its name: it is no Q_OBJECT, which qobject_cast would need.
+Announcer* announcerOf(const QWidget* window) {
+    if (!window)
+        return nullptr;
+    return dynamic_cast<Announcer*>(
+        window->findChild<QObject*>(QLatin1String(Announcer::name), Qt::FindDirectChildrenOnly));
+}
+
+// A notification that Orca speaks each time it is shown.
+class AnnouncerFace : public QAccessibleObject {
+public:
+    explicit AnnouncerFace(Announcer* announcer) : QAccessibleObject(announcer) {}
+
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? static_cast<Announcer*>(object())->text : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+    QRect rect() const override { return {}; }
+};
+
+// A text that is shown, not edited: the screen reader reads it, and its flat review places each character
+// where the widget draws it, from the left of the given box.
+class ShownText : public QAccessibleTextInterface {
+public:
+    virtual QString shownText() const = 0;
+    virtual const QWidget* textWidget() const = 0;
+    virtual QRect textBox() const = 0;
+
+    QString text(int startOffset, int endOffset) const override {
+        return shownText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shownText().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int offset) const override {
+        const QString shown = shownText();
+        if (offset < 0 || offset >= shown.size())
+            return {};
+        const QFontMetrics metrics(textWidget()->font());
+        const QRect box = textBox();
+        const QRect local(box.left() + metrics.horizontalAdvance(shown.left(offset)), box.top(),
+                          std::max(1, metrics.horizontalAdvance(shown.at(offset))), box.height());
+        return QRect(textWidget()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        return {};
+    }
+};
 
 bool leftOut(const QWidget* widget) {
     if (isIgnored(widget))
@@ -54,10 +181,14 @@ class Container : public QAccessibleWidget {
 public:
     using QAccessibleWidget::QAccessibleWidget;
 
-    int childCount() const override { return int(readChildren(widget()).size()); }
+    int childCount() const override {
+        return int(readChildren(widget()).size()) + (announcerOf(widget()) ? 1 : 0);
+    }
 
     QAccessibleInterface* child(int index) const override {
         const QList<QWidget*> children = readChildren(widget());
+        if (index == children.size())
+            return QAccessible::queryAccessibleInterface(announcerOf(widget()));
         if (index < 0 || index >= children.size())
             return nullptr;
         return QAccessible::queryAccessibleInterface(children.at(index));
@@ -66,12 +197,20 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (!child)
             return -1;
-        return int(readChildren(widget()).indexOf(qobject_cast<QWidget*>(child->object())));
+        const QList<QWidget*> children = readChildren(widget());
+        if (Announcer* announcer = announcerOf(widget()); announcer && child->object() == announcer)
+            return int(children.size());
+        return int(children.indexOf(qobject_cast<QWidget*>(child->object())));
     }
 };
 
-// Press runs the command as a click does. It is queued, so that the screen reader hears back at once even
-// when the command opens a modal box, as Qt's own buttons do.
+// Press runs the command as a click does, a moment later. Orca runs the press action after clicks of its
+// own that reach the program late; were a window or a box open by then, Orca would take it for the
+// window of that click and present it in silence. Run after the clicks have come (and been set aside as
+// the same press), the command opens its window when Orca expects it. Being later, it also lets the
+// screen reader hear back at once even when the command opens a modal box, as Qt's own buttons do.
+constexpr int readerPressDelayMs = 700;
+
 class CommandPicture : public QAccessibleWidget {
 public:
     explicit CommandPicture(PictureBox* picture) : QAccessibleWidget(picture, QAccessible::Button) {}
@@ -79,9 +218,8 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
 
     void doAction(const QString& action) override {
-        if (action == pressAction())
-            QMetaObject::invokeMethod(static_cast<PictureBox*>(widget()), &PictureBox::click,
-                                      Qt::QueuedConnection);
+        if (action == pressAction() && takeReaderPress(widget()))
+            QTimer::singleShot(readerPressDelayMs, static_cast<PictureBox*>(widget()), &PictureBox::click);
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -127,7 +265,7 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
 
     void doAction(const QString& action) override {
-        if (action == pressAction())
+        if (action == pressAction() && takeReaderPress(widget()))
             QMetaObject::invokeMethod(link(), &LinkLabel::open, Qt::QueuedConnection);
     }
 
@@ -135,18 +273,28 @@ public:
 };
 
 // The field shows its value and offers its two buttons; its text part, which only repeats the value, is
-// not a child of its own.
-class SpinField : public QAccessibleWidget, public QAccessibleValueInterface {
+// not a child of its own. Its text is the value with its unit ("65 kg"), which a screen reader reads on
+// the field, in flat review as on request; the unit is its description.
+class SpinField : public QAccessibleWidget, public QAccessibleValueInterface, public ShownText {
 public:
     explicit SpinField(SpinEditInteger* field) : QAccessibleWidget(field, QAccessible::SpinBox) {}
 
     SpinEditInteger* field() const { return static_cast<SpinEditInteger*>(widget()); }
 
+    using ShownText::text;
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
             return field()->text();
         return QAccessibleWidget::text(t);
     }
+
+    QString shownText() const override {
+        const QString unit = widget()->accessibleDescription();
+        return unit.isEmpty() ? field()->text() : field()->text() + QLatin1Char(' ') + unit;
+    }
+    const QWidget* textWidget() const override { return widget(); }
+    // The value stands at the left of the field, inside its border and the text's margin.
+    QRect textBox() const override { return widget()->rect().adjusted(3, 1, -1, -1); }
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
@@ -190,6 +338,8 @@ public:
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -201,14 +351,38 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 };
 
+// One of a spin field's two buttons: a press steps the field once, as a click does, and a press right
+// after a click on it is that click again.
+class StepButton : public QAccessibleWidget {
+public:
+    explicit StepButton(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = static_cast<QAbstractButton*>(widget())->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction() && takeReaderPress(widget()))
+            QMetaObject::invokeMethod(static_cast<QAbstractButton*>(widget()), &QAbstractButton::animateClick,
+                                      Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
 // A pick list named by its label, with the chosen item as its text and the items' list as its child. On
 // Linux Qt names a list by its chosen item, which leaves the list without its label's name.
-class PickList : public QAccessibleWidget, public QAccessibleTextInterface {
+class PickList : public QAccessibleWidget, public ShownText {
 public:
     explicit PickList(FlatComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
 
     FlatComboBox* list() const { return static_cast<FlatComboBox*>(widget()); }
 
+    using ShownText::text;
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
             return list()->currentText();
@@ -240,25 +414,10 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    // The chosen item as a read-only text.
-    QString text(int startOffset, int endOffset) const override {
-        return list()->currentText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(list()->currentText().size()); }
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = 0;
-        return {};
-    }
+    // The chosen item, where the list draws it.
+    QString shownText() const override { return list()->currentText(); }
+    const QWidget* textWidget() const override { return widget(); }
+    QRect textBox() const override { return widget()->rect().adjusted(3, 2, -17, -2); }
 };
 
 // A formula line read as one sentence: each raised piece is said as a power, a lowered one as an index.
@@ -312,7 +471,11 @@ public:
 QAccessibleInterface* create(const QString& className, QObject* object) {
     // Qt asks under the object's own class name first, then under each base class: answer only the first
     // question, by the object's type rather than by a class name's spelling.
-    if (!object || !object->isWidgetType() || className != QLatin1String(object->metaObject()->className()))
+    if (!object || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto* announcer = dynamic_cast<Announcer*>(object))
+        return new AnnouncerFace(announcer);
+    if (!object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (auto* picture = qobject_cast<PictureBox*>(widget))
@@ -321,6 +484,9 @@ QAccessibleInterface* create(const QString& className, QObject* object) {
         return new Link(link);
     if (auto* spin = qobject_cast<SpinEditInteger*>(widget))
         return new SpinField(spin);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button && qobject_cast<SpinEditInteger*>(widget->parentWidget()))
+        return new StepButton(button);
     if (auto* list = qobject_cast<FlatComboBox*>(widget))
         return new PickList(list);
     if (qobject_cast<BarChart*>(widget))
@@ -347,6 +513,7 @@ void install(QWidget& window) {
     }();
     (void)installed;
     window.setProperty(filteringProperty, true);
+    new Announcer(window);
 }
 
 void setIgnored(QWidget* widget) {
@@ -355,6 +522,32 @@ void setIgnored(QWidget* widget) {
 
 bool isIgnored(const QWidget* widget) {
     return widget->property(ignoredProperty).toBool();
+}
+
+void announce(const QWidget& from, const QString& text) {
+    if (Announcer* announcer = announcerOf(from.window()))
+        announcer->add(text);
+}
+
+namespace {
+qint64 closingRightClickAt = -1;
+// Orca's second try follows the first within a second.
+constexpr qint64 sameRightClickMs = 1500;
+} // namespace
+
+void noteClosingRightClick() {
+    closingRightClickAt = nowMs();
+}
+
+bool followsClosingRightClick() {
+    return closingRightClickAt >= 0 && nowMs() - closingRightClickAt < sameRightClickMs;
+}
+
+bool takeMouseClick(QWidget* widget) {
+    if (recent(widget, readerPressProperty))
+        return false;
+    widget->setProperty(mouseClickProperty, nowMs());
+    return true;
 }
 
 } // namespace accessibility

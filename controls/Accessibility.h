@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace solvaren {
@@ -19,6 +20,24 @@ void install(QWidget& window);
 // already says whole, such as a part of a composed line.
 void setIgnored(QWidget* widget);
 bool isIgnored(const QWidget* widget);
+
+// Has the screen reader say a short text without moving the focus: the window's announcer, a notification
+// with no place on screen, shows itself anew with the text as its name, once the event being handled is
+// over; what is announced meanwhile is said with it. Qt hands the notification on only while an assistive
+// technology listens.
+void announce(const QWidget& from, const QString& text);
+
+// One press through a screen reader can reach a command both as its press action and as mouse clicks, in
+// either order: Orca clicks where the command is and, not seeing the pointer move, runs the press action
+// as well, and the clicks it made may arrive after the action. Within a moment of either, the other is
+// the same press. Called on a left click of the mouse: false when the click repeats a screen reader's press
+// just made on the widget (the caller then ignores it), true otherwise, the click being noted.
+bool takeMouseClick(QWidget* widget);
+
+// The same for a right-click that closes a window: Orca's second try at it lands on the window beneath,
+// which is then told to take it as no right-click of its own.
+void noteClosingRightClick();
+bool followsClosingRightClick();
 
 } // namespace accessibility
 

@@ -1,5 +1,6 @@
 #include "controls/FlatComboBox.h"
 
+#include "controls/Accessibility.h"
 #include "controls/Palette.h"
 #include "controls/ScreenFont.h"
 
@@ -43,6 +44,8 @@ FlatComboBox::FlatComboBox(QWidget* parent) : QComboBox(parent) {
         if (index == lastIndex_)
             return;
         lastIndex_ = index;
+        // A screen reader says nothing of a closed list's new item by itself: the list keeps its name.
+        accessibility::announce(*this, currentText());
         emit userChanged();
     });
 }

@@ -4,11 +4,13 @@
 #include "controls/RefusedDrag.h"
 #include "controls/ScreenFont.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QValidator>
 
 namespace solvaren {
@@ -140,7 +142,27 @@ void FlatEdit::focusInEvent(QFocusEvent* event) {
     if (returning && keptSelectionStart_ >= 0)
         setSelection(keptSelectionStart_, keptSelectionLength_);
     keptSelectionStart_ = -1;
-    QLineEdit::focusInEvent(event);
+    const bool tabbed =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (!tabbed) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    // Tabbed into, a field shows its whole text selected, masked or not (a masked QLineEdit would only put
+    // the caret on its first blank, which a read-only field does not even draw). Qt tells a screen reader
+    // of the focus only once this handler is over; a selection made here would reach Orca first, which
+    // then takes the field as already presented and drops its name. With a screen reader listening, the
+    // text is selected right after the focus has been told.
+    QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&plain);
+    if (!QAccessible::isActive()) {
+        selectAll();
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            selectAll();
+    });
 }
 
 void FlatEdit::keyPressEvent(QKeyEvent* event) {

@@ -158,12 +158,8 @@ bool FlatMaskEdit::validate() {
 }
 
 void FlatMaskEdit::focusInEvent(QFocusEvent* event) {
+    // Tabbed into, it shows its whole text selected as the other fields do (FlatEdit selects it).
     FlatEdit::focusInEvent(event);
-    // Tabbed into, it shows its whole text selected as the other fields do (a masked QLineEdit only puts
-    // the caret on its first blank, which a read-only field does not even draw).
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
-        selectAll();
     // Coming back from another window, or after a refused exit, is not entering the field anew.
     if (retakingFocus_ || (entered_ && switchesWindow(event->reason())))
         return;

@@ -1,6 +1,9 @@
 #include "controls/LinkLabel.h"
 
+#include "controls/Accessibility.h"
+
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -67,8 +70,25 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     pressed_ = false;
-    if (rect().contains(event->position().toPoint()))
+    if (rect().contains(event->position().toPoint()) && accessibility::takeMouseClick(this))
         open();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    // A link reached with Tab opens as a focused link does in a browser.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            open();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void LinkLabel::open() {

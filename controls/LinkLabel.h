@@ -10,6 +10,7 @@ namespace solvaren {
 // A transparent hyperlink label. While the pointer is over it, it shows its hover look; a left click asks
 // the desktop to open its address (trimmed of blanks), through QDesktopServices, never a shell command.
 // Nothing is reported when nothing can open it. The caption is clipped to the box, which keeps its size.
+// Given a focus policy, it is reached with Tab and opens with Enter or Space.
 class LinkLabel : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +43,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setHovered(bool hovered);

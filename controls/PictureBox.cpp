@@ -1,6 +1,7 @@
 #include "controls/PictureBox.h"
 
 #include "assets/Artwork.h"
+#include "controls/Accessibility.h"
 
 #include <QImageReader>
 #include <QMouseEvent>
@@ -150,7 +151,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     pressed_ = false;
-    if (rect().contains(event->position().toPoint()))
+    if (rect().contains(event->position().toPoint()) && accessibility::takeMouseClick(this))
         click();
 }
 

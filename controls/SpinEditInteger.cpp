@@ -1,5 +1,6 @@
 #include "controls/SpinEditInteger.h"
 
+#include "controls/Accessibility.h"
 #include "controls/Palette.h"
 #include "controls/RefusedDrag.h"
 #include "controls/ScreenFont.h"
@@ -7,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -33,6 +35,14 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && !accessibility::takeMouseClick(this)) {
+            event->accept();
+            return;
+        }
+        QAbstractButton::mousePressEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override {
         // The field draws the button's face and its lines beneath it, so that they are whole at any
         // density; a held button darkens its face within those lines.
@@ -138,6 +148,10 @@ QSize SpinEditInteger::sizeHint() const {
 
 void SpinEditInteger::step(int delta) {
     setValue(value_ + delta);
+    // The field never has the focus, so a screen reader would not say its new value by itself.
+    const QString unit = accessibleDescription();
+    accessibility::announce(*this, accessibleName() + QLatin1Char(' ') + text() +
+                                       (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit));
 }
 
 void SpinEditInteger::paintEvent(QPaintEvent*) {

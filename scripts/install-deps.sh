@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream
   dpkg-dev file lintian devscripts
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  orca dbus-x11 openbox speech-dispatcher espeak-ng speech-dispatcher-espeak-ng locales
 )
 
 missing=()

@@ -39,7 +39,8 @@ const QString mailAddress = QStringLiteral("veldrane@example.org");
 } // namespace
 
 TProposForm::TProposForm(QWidget* parent)
-    : ReferenceWindow(QStringLiteral(" A propos"), QSize(401, 236), palette::referenceWindowColor, parent) {
+    : ReferenceWindow(QStringLiteral(" A propos"), QStringLiteral("A propos"), QSize(401, 236),
+                      palette::referenceWindowColor, parent) {
     // Creation order is stacking order: the disc lies beneath the texts and the fading line.
     createHeader();
     createDisc();
@@ -123,4 +124,10 @@ void TProposForm::createLinks() {
         link("AsUrlLabel3", {143, 184, 206, 18}, webCaption, webAddress, Qt::AlignLeft | Qt::AlignTop);
     AsUrlLabel2 = link("AsUrlLabel2", {135, 204, 200, 18}, mailAddress,
                        QStringLiteral("mailto:") + mailAddress, Qt::AlignLeft | Qt::AlignVCenter);
+    // Reached with Tab, after the window itself, so that a screen reader can reach and open them; each is
+    // labelled by the text before it.
+    for (LinkLabel* label : {AsUrlLabel3, AsUrlLabel2})
+        label->setFocusPolicy(Qt::TabFocus);
+    Label4->setBuddy(AsUrlLabel3);
+    Label1->setBuddy(AsUrlLabel2);
 }

@@ -32,11 +32,17 @@ protected:
 
 } // namespace
 
-ReferenceWindow::ReferenceWindow(const QString& title, QSize size, const QColor& background, QWidget* parent)
+ReferenceWindow::ReferenceWindow(const QString& title, const QString& spokenName, QSize size,
+                                 const QColor& background, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     accessibility::install(*this);
     new PolishWhenUsed(*this);
     setWindowTitle(title);
+    setAccessibleName(spokenName);
+    // The window itself takes the focus when it opens (the links of the About window follow it on Tab), so
+    // that a screen reader follows it there at every opening, however it was opened, and back to the main
+    // window when it closes.
+    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(size);
     QPalette colors = palette();
     colors.setColor(QPalette::Window, background);
@@ -59,13 +65,20 @@ void ReferenceWindow::setVisible(bool visible) {
             const QRect area = screen->geometry();
             move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
         }
+        setFocus(Qt::ActiveWindowFocusReason);
     }
     QDialog::setVisible(visible);
+    // Orca reads the window when it takes the focus, unless the click it made to open it reaches it late
+    // and makes it take the window in silence: the window says its name at every opening.
+    if (visible)
+        accessibility::announce(*this, accessibleName());
 }
 
 // Texts, pictures and the band leave right-clicks to the window, so this one handler serves them all.
 void ReferenceWindow::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse)
+        accessibility::noteClosingRightClick();
     PopupMenu1Popup();
 }
 

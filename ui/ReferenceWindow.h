@@ -16,7 +16,9 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    ReferenceWindow(const QString& title, QSize size, const QColor& background, QWidget* parent);
+    // The title is the X11 window's; a screen reader calls the window by its accessible name.
+    ReferenceWindow(const QString& title, const QString& spokenName, QSize size, const QColor& background,
+                    QWidget* parent);
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -92,7 +92,8 @@ FormulaLabel* makeFormula(const FormulaRow& row, QWidget* parent) {
 } // namespace
 
 TFormuleForm::TFormuleForm(QWidget* parent)
-    : ReferenceWindow(QStringLiteral("FormuleForm"), QSize(722, 494), palette::referenceWindowColor, parent) {
+    : ReferenceWindow(QStringLiteral("FormuleForm"), QStringLiteral("Formules"), QSize(722, 494),
+                      palette::referenceWindowColor, parent) {
     // Created bottom to top: the disc beneath every text, the band above everything.
     Image2 = new PictureBox(QStringLiteral(":/art/disc-formules.png"), this);
     Image2->setObjectName(QStringLiteral("Image2"));

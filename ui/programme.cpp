@@ -28,7 +28,10 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <initializer_list>
+#include <string_view>
+#include <utility>
 
 using namespace solvaren;
 
@@ -124,11 +127,16 @@ void Tprogramform::createEntryRows() {
         {"Label18", {34, 244, 71, 20}, u"Taille", regular, Left},
         {"Label19", {34, 269, 99, 20}, u"Poids corporel", regular, Left},
         {"Label14", {34, 294, 151, 20}, u"Niveau d' activité physique", activityFace, Left},
-        {"Label6", {196, 244, 33, 20}, u"cm", regular, Right},
-        {"Label7", {196, 269, 33, 20}, u"kg", regular, Right},
     };
     for (const LabelRow& row : labels)
         makeLabel(row, this);
+    // The spin fields say their unit with their value ("65 kg"): a screen reader skips the unit beside them.
+    static constexpr LabelRow units[] = {
+        {"Label6", {196, 244, 33, 20}, u"cm", regular, Right},
+        {"Label7", {196, 269, 33, 20}, u"kg", regular, Right},
+    };
+    for (const LabelRow& row : units)
+        accessibility::setIgnored(makeLabel(row, this));
 }
 
 void Tprogramform::createResultRows() {
@@ -140,8 +148,9 @@ void Tprogramform::createResultRows() {
     // little wider than the lines were first drawn for: the first names' boxes fit them whole, every first
     // name stands one pixel further right (the same gap after "de" in every line) and the second names one
     // pixel after "et", so each line still reads as one sentence ending before its unit. Read one by one the
-    // pieces make no sense ("Formule de    et"), so a screen reader skips them: each result field carries its
-    // line's whole name and unit.
+    // pieces make no sense ("Formule de    et"): a screen reader reads each line as its first name's label,
+    // named by the whole "Formule de ...", then the result field and the unit, and skips the other pieces.
+    // Each result field carries its line's whole name and unit too, for when it has the focus.
     // clang-format off
     static constexpr LabelRow lines[] = {
         {"Label17", {34, 331, 103, 20}, u"Formule de ", regular, Left},
@@ -173,8 +182,23 @@ void Tprogramform::createResultRows() {
         {"Label5", {196, 463, 33, 20}, u"kcal/j", regular, Right},
     };
     // clang-format on
-    for (const LabelRow& row : lines)
-        accessibility::setIgnored(makeLabel(row, this));
+    static constexpr std::pair<std::string_view, QStringView> spoken[] = {
+        {"Label21", u"Formule de BLACK"},
+        {"Label22", u"Formule de HARRIS et BENEDICT"},
+        {"Label23", u"Formule de ROZA et SHIZGAL"},
+        {"Label31", u"Formule de BLACK"},
+        {"Label35", u"Formule de HARRIS et BENEDICT"},
+        {"Label10", u"Formule de ROZA et SHIZGAL"},
+    };
+    for (const LabelRow& row : lines) {
+        QLabel* label = makeLabel(row, this);
+        const auto named = std::find_if(std::begin(spoken), std::end(spoken),
+                                        [&row](const auto& name) { return name.first == row.name; });
+        if (named != std::end(spoken))
+            label->setAccessibleName(named->second.toString());
+        else if (!label->text().startsWith(QStringLiteral("kcal")))
+            accessibility::setIgnored(label);
+    }
 }
 
 void Tprogramform::createCommandRow() {
@@ -398,6 +422,8 @@ void Tprogramform::Image5Click() {
     COMBONAP->setCurrentIndex(1);
     emptyResults();
     EditNOM->setFocus(Qt::OtherFocusReason);
+    // Said after the name field, which the focus brings first.
+    accessibility::announce(*this, QStringLiteral("Nouveau patient : résultats effacés"));
 }
 
 void Tprogramform::emptyResults() {
@@ -408,7 +434,12 @@ void Tprogramform::emptyResults() {
 }
 
 void Tprogramform::Image10Click() {
-    calculate();
+    // The focus stays where it is: the screen reader is told what the charts now show.
+    if (calculate())
+        accessibility::announce(*this, Chart1->accessibleName() + QStringLiteral(" : ") +
+                                           Chart1->accessibleDescription() + QStringLiteral(". ") +
+                                           Chart2->accessibleName() + QStringLiteral(" : ") +
+                                           Chart2->accessibleDescription());
 }
 
 bool Tprogramform::calculate() {
@@ -569,5 +600,8 @@ void Tprogramform::closeEvent(QCloseEvent* event) {
 
 void Tprogramform::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+    // The screen reader's second try at the right-click that has just closed a reference window.
+    if (accessibility::followsClosingRightClick())
+        return;
     solvaren::runGuarded([this]() { PopupMenu1Popup(); });
 }

@@ -201,6 +201,7 @@ class ScreenReaderSession(unittest.TestCase):
         for name, unit, value in [("Taille", "cm", 170), ("Poids corporel", "kg", 65)]:
             spin = one(self.main, "spin button", name)
             self.assertEqual((spin.get_description(), at.value_of(spin)), (unit, value))
+            self.assertEqual(at.text_of(spin), "%d %s" % (value, unit))
             self.assertEqual([(b.get_name(), b.get_description()) for b in at.children(spin)],
                              [("Augmenter", name), ("Diminuer", name)])
 
@@ -213,11 +214,18 @@ class ScreenReaderSession(unittest.TestCase):
         link = one(self.main, "link", "veldrane@example.org")
         self.assertEqual(link.get_description(), "mailto:veldrane@example.org")
 
-        # Nothing says a piece of a composed line, a command's caption a second time, or nothing at all.
+        # A composed line reads as its formula's whole name and its unit, never as its pieces; a command's
+        # caption is not said a second time.
         labels = [node.get_name() for node in find(self.main, "label")]
-        self.assertFalse([l for l in labels if "Formule" in l or l in COMMANDS or l.startswith("kcal")], labels)
+        self.assertEqual([l for l in labels if "Formule" in l or l.startswith("kcal")],
+                         [part for name, unit in [("BLACK", "kcal"), ("HARRIS et BENEDICT", "kcal"),
+                                                  ("ROZA et SHIZGAL", "kcal"), ("BLACK", "kcal/j"),
+                                                  ("HARRIS et BENEDICT", "kcal/j"),
+                                                  ("ROZA et SHIZGAL", "kcal/j")]
+                          for part in ("Formule de " + name, unit)])
+        self.assertFalse([l for l in labels if l in COMMANDS or l in ("BENEDICT", "SHIZGAL", "cm", "kg")], labels)
         self.assertFalse([describe for _, node in at.walk(self.main)
-                          if not node.get_name() and at.role(node) not in ("list", "filler")
+                          if not node.get_name() and at.role(node) not in ("list", "filler", "notification")
                           for describe in [at.describe(node)]])
 
     def test_2_weight_up_then_calculate(self):
@@ -277,7 +285,7 @@ class ScreenReaderSession(unittest.TestCase):
 
     def test_5_reference_windows_read_their_texts(self):
         at.press(one(self.main, "push button", "Formules"))
-        sheet = self.dialog("FormuleForm")
+        sheet = self.dialog("Formules")
         SESSION.save("formula-sheet", sheet)
         labels = [node.get_name() for node in find(sheet, "label")]
         self.assertIn("Formule de BLACK et collaborateurs", labels)
@@ -289,7 +297,7 @@ class ScreenReaderSession(unittest.TestCase):
         self.no_dialog()
 
         at.press(one(self.main, "push button", "A propos"))
-        about = self.dialog(" A propos")
+        about = self.dialog("A propos")
         SESSION.save("about", about)
         self.assertEqual(one(about, "link", "www.veldrane.example.org").get_description(),
                          "https://www.veldrane.example.org")
@@ -300,7 +308,8 @@ class ScreenReaderSession(unittest.TestCase):
         fader = [l for l in labels if l.get_description().count(" ; ") == 8]
         self.assertEqual(len(fader), 1)
         self.assertIn(fader[0].get_name(), fader[0].get_description().split(" ; "))
-        self.assertFalse([at.describe(n) for _, n in at.walk(about) if not n.get_name()])
+        self.assertFalse([at.describe(n) for _, n in at.walk(about)
+                          if not n.get_name() and at.role(n) != "notification"])
         self.right_click(about)
         self.no_dialog()
 

@@ -1,10 +1,8 @@
 // What a screen reader is given by the windows' accessible interfaces, read through Qt's accessibility
 // API as the AT-SPI bridge reads it.
 
-#include "testing/ModalAnswerer.h"
-#include "testing/WindowSet.h"
-#include "ui/Propos.h"
 #include "controls/BarChart.h"
+#include "controls/FlatComboBox.h"
 #include "controls/FlatEdit.h"
 #include "controls/FormulaLabel.h"
 #include "controls/HeaderBand.h"
@@ -12,11 +10,19 @@
 #include "controls/PictureBox.h"
 #include "controls/SpinEditInteger.h"
 #include "controls/TextFader.h"
+#include "testing/ModalAnswerer.h"
+#include "testing/WindowSet.h"
+#include "ui/Propos.h"
+#include "ui/ReferenceWindow.h"
 #include "ui/formules.h"
 #include "ui/programme.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -58,6 +64,16 @@ QList<QObject*> treeOf(QAccessibleInterface* node, QStringList& problems) {
     return found;
 }
 
+// The last notification a window has shown a screen reader: its announcer's name.
+QString announced(QWidget* window) {
+    QAccessibleInterface* face = of(window);
+    for (int i = face->childCount() - 1; i >= 0; --i) {
+        if (QAccessibleInterface* child = face->child(i); child && child->role() == QAccessible::Notification)
+            return child->text(QAccessible::Name);
+    }
+    return QStringLiteral("(no announcer)");
+}
+
 void press(QAccessibleInterface* button) {
     QVERIFY(button->actionInterface());
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -67,6 +83,9 @@ void press(QAccessibleInterface* button) {
 
 class TestAccessibility : public QObject {
     Q_OBJECT
+
+public slots:
+    void catchUrl(const QUrl& url) { openedUrls_.append(url.toString()); }
 
 private slots:
     void initTestCase() { initializeTestApplication(); }
@@ -116,10 +135,20 @@ private slots:
         QStringList problems;
         const QList<QObject*> main = treeOf(of(programform), problems);
         QCOMPARE(of(programform)->role(), QAccessible::Window);
-        // The pieces of the result lines and the captions under the commands.
-        for (const char* name : {"Label17", "Label21", "Label15", "Label13", "Label22", "Label1", "Label24",
-                                 "Label41", "Label28", "Label5", "Label30", "Label26"})
+        // The pieces of the result lines, the captions under the commands and the units the spin fields
+        // say themselves.
+        for (const char* name : {"Label17", "Label13", "Label1", "Label24", "Label41", "Label28", "Label30",
+                                 "Label26", "Label6", "Label7"})
             QVERIFY2(!main.contains(programform->findChild<QLabel*>(QLatin1String(name))), name);
+        // Each result line reads as its formula's whole name, then its result and its unit.
+        for (const auto& [name, said] : {std::pair{"Label21", u"Formule de BLACK"},
+                                         std::pair{"Label22", u"Formule de HARRIS et BENEDICT"},
+                                         std::pair{"Label10", u"Formule de ROZA et SHIZGAL"}}) {
+            auto* label = programform->findChild<QLabel*>(QLatin1String(name));
+            QVERIFY2(main.contains(label), name);
+            QCOMPARE(of(label)->text(QAccessible::Name), QString::fromUtf16(said));
+        }
+        QVERIFY(main.contains(programform->findChild<QLabel*>(QStringLiteral("Label5"))));
         for (QObject* decoration :
              {static_cast<QObject*>(programform->Image3), static_cast<QObject*>(programform->Image1),
               static_cast<QObject*>(programform->GradPan1)})
@@ -133,10 +162,11 @@ private slots:
         const QList<QObject*> sheet = treeOf(of(FormuleForm), problems);
         QCOMPARE(of(FormuleForm)->role(), QAccessible::Dialog);
         QVERIFY(!sheet.contains(FormuleForm->Image1) && !sheet.contains(FormuleForm->Image2));
-        QCOMPARE(sheet.size(), 1 + 24 + 2);
+        // The window, its labels, its two formula lines, its announcer.
+        QCOMPARE(sheet.size(), 1 + 24 + 2 + 1);
         const QList<QObject*> about = treeOf(of(ProposForm), problems);
         QVERIFY(!about.contains(ProposForm->Image1) && !about.contains(ProposForm->Image2));
-        QCOMPARE(about.size(), 1 + 5 + 1 + 2);
+        QCOMPARE(about.size(), 1 + 5 + 1 + 2 + 1);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral(", "))));
     }
 
@@ -155,9 +185,9 @@ private slots:
         QTest::newRow("activity") << "COMBONAP" << int(QAccessible::ComboBox) << "Niveau d' activité physique"
                                   << "Modérée";
         QTest::newRow("height") << "EDITTAILLE" << int(QAccessible::SpinBox) << "Taille"
-                                << "170";
+                                << "170 cm";
         QTest::newRow("weight") << "EDITPOIDS" << int(QAccessible::SpinBox) << "Poids corporel"
-                                << "65";
+                                << "65 kg";
         QTest::newRow("a result") << "EDITHARRIS" << int(QAccessible::EditableText)
                                   << "Métabolisme de base, formule de HARRIS et BENEDICT (kcal)"
                                   << "1601,483";
@@ -176,6 +206,16 @@ private slots:
         QAccessibleTextInterface* text = face->textInterface();
         const QString shown = text ? text->text(0, text->characterCount()) : face->text(QAccessible::Value);
         QCOMPARE(shown, value);
+        // A flat review places the text by its characters: each lies inside the field, left to right.
+        QVERIFY(text);
+        const QRect box = face->rect();
+        int left = box.left();
+        for (int i = 0; i < text->characterCount(); ++i) {
+            const QRect character = text->characterRect(i);
+            QVERIFY2(box.contains(character), qPrintable(QString::number(i)));
+            QVERIFY(character.left() >= left);
+            left = character.left();
+        }
     }
 
     void spinButtonsStepTheirField() {
@@ -194,6 +234,12 @@ private slots:
         press(up);
         QTRY_COMPARE(weight->value(), 66);
         QTRY_VERIFY(!weight->upButton()->isDown());
+        press(up);
+        QTRY_COMPARE(weight->value(), 67);
+        QTRY_VERIFY(!weight->upButton()->isDown());
+        press(down);
+        QTRY_COMPARE(weight->value(), 66);
+        QTRY_VERIFY(!weight->downButton()->isDown());
         press(down);
         QTRY_COMPARE(weight->value(), 65);
         // The field's own actions step it as its buttons do; nothing sets it by number.
@@ -207,6 +253,102 @@ private slots:
         QCOMPARE(weight->value(), 200);
         // No calculation ran meanwhile.
         QCOMPARE(programform->metabolicInputs().weightKg, 65);
+    }
+
+    // Calculer, a level picked, Nouveau and a step of a spin field are told without moving the focus, each
+    // as one notification once the event is handled.
+    void changesAreAnnouncedWithoutTheFocus() {
+        WindowSet windows(Today2009);
+        const QString results = QStringLiteral("Métabolisme de base : BLACK 1\u202F601,67 kcal, HARRIS "
+                                               "1\u202F601,48 kcal, ROZA 1\u202F598,61 kcal. "
+                                               "Besoins énergétiques : BLACK 2\u202F498,6 kcal/j, HARRIS "
+                                               "2\u202F498,31 kcal/j, ROZA 2\u202F493,83 kcal/j");
+        QTRY_COMPARE(announced(programform), results);
+        QWidget* focused = QApplication::focusWidget();
+
+        programform->EDITPOIDS->setValue(80);
+        programform->Image10->click();
+        QTRY_VERIFY(announced(programform) != results);
+        programform->EDITPOIDS->setValue(65);
+        programform->Image10->click();
+        QTRY_COMPARE(announced(programform), results);
+        QCOMPARE(QApplication::focusWidget(), focused);
+
+        QTest::mouseClick(programform->EDITPOIDS->upButton(), Qt::LeftButton);
+        QTRY_COMPARE(announced(programform), QStringLiteral("Poids corporel 66 kg"));
+        QCOMPARE(QApplication::focusWidget(), focused);
+        programform->EDITPOIDS->setValue(65);
+
+        // The level and the results it brings, said as one.
+        programform->COMBONAP->setFocus();
+        QTest::keyClick(programform->COMBONAP, Qt::Key_Up);
+        QCOMPARE(programform->COMBONAP->currentText(), QStringLiteral("Réduite"));
+        QTRY_VERIFY2(
+            announced(programform)
+                .startsWith(QStringLiteral("Réduite. Métabolisme de base : BLACK 1\u202F601,67 kcal")),
+            qPrintable(announced(programform)));
+
+        programform->Image5->click();
+        QTRY_COMPARE(announced(programform), QStringLiteral("Nouveau patient : résultats effacés"));
+        QCOMPARE(QApplication::focusWidget(), programform->EditNOM);
+
+        // Without a birth date nothing is calculated, and nothing new is said.
+        programform->Image10->click();
+        QTest::qWait(50);
+        QCOMPARE(announced(programform), QStringLiteral("Nouveau patient : résultats effacés"));
+    }
+
+    // Orca clicks where a button is and, not seeing the pointer move, runs its press action too; the
+    // clicks may arrive before or after the action. Whichever comes first, one step.
+    void onePressThroughTheReaderIsOneStep() {
+        WindowSet windows(Today2009);
+        SpinEditInteger* weight = programform->EDITPOIDS;
+        QAccessibleInterface* up = childNamed(of(weight), QStringLiteral("Augmenter"));
+
+        QTest::mouseClick(weight->upButton(), Qt::LeftButton);
+        press(up);
+        QTest::qWait(150);
+        QCOMPARE(weight->value(), 66);
+
+        QAccessibleInterface* down = childNamed(of(weight), QStringLiteral("Diminuer"));
+        press(down);
+        QTRY_COMPARE(weight->value(), 65);
+        QTRY_VERIFY(!weight->downButton()->isDown());
+        QTest::mouseClick(weight->downButton(), Qt::LeftButton);
+        QTest::mouseClick(weight->downButton(), Qt::LeftButton);
+        QCOMPARE(weight->value(), 65);
+
+        // Clicks alone, and presses alone, each count.
+        QTest::mouseClick(weight->upButton(), Qt::LeftButton);
+        QTest::mouseClick(weight->upButton(), Qt::LeftButton);
+        QCOMPARE(weight->value(), 67);
+
+        // A command runs once, however its press arrives.
+        QSignalSpy calculations(programform->Image10, &PictureBox::clicked);
+        QTest::mouseClick(programform->Image10, Qt::LeftButton);
+        press(of(programform->Image10));
+        QTest::qWait(50);
+        QCOMPARE(calculations.size(), 1);
+
+        // Orca's second try at the right-click that closed a reference window lands on the main window: it
+        // asks no question. A right-click of its own, later, does.
+        const qsizetype boxes = answers_.seen().size();
+        FormuleForm->show();
+        QContextMenuEvent closing(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                  FormuleForm->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(FormuleForm, &closing);
+        QVERIFY(!FormuleForm->isVisible());
+        QContextMenuEvent again(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                programform->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(programform, &again);
+        QTest::qWait(50);
+        QCOMPARE(answers_.seen().size(), boxes);
+        QTest::qWait(1500);
+        answers_.expect(QStringLiteral("&Non"));
+        QContextMenuEvent later(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                programform->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(programform, &later);
+        QTRY_VERIFY(answers_.allAnswered());
     }
 
     void chartsDescribeTheirBarsAfterEachCalculation() {
@@ -225,6 +367,48 @@ private slots:
         programform->Image5Click();
         QCOMPARE(chart1->text(QAccessible::Description),
                  QStringLiteral("BLACK 0 kcal, HARRIS 0 kcal, ROZA 0 kcal"));
+    }
+
+    // A screen reader calls the reference windows by human names, while their X11 titles stay; each window
+    // takes the focus itself when it opens, so that the reader follows it there, and the About window's
+    // links come after it on Tab, labelled by their texts, and open with Enter.
+    void referenceWindowsAreFollowedAndNamed() {
+        WindowSet windows(Today2009);
+        QCOMPARE(of(FormuleForm)->text(QAccessible::Name), QStringLiteral("Formules"));
+        QCOMPARE(FormuleForm->windowTitle(), QStringLiteral("FormuleForm"));
+        QCOMPARE(of(ProposForm)->text(QAccessible::Name), QStringLiteral("A propos"));
+        QCOMPARE(ProposForm->windowTitle(), QStringLiteral(" A propos"));
+
+        for (QDialog* window : {static_cast<QDialog*>(FormuleForm), static_cast<QDialog*>(ProposForm)}) {
+            window->show();
+            QCOMPARE(window->focusWidget(), window);
+            QTRY_COMPARE(announced(window), of(window)->text(QAccessible::Name));
+            QVERIFY(of(window)->state().focusable);
+            window->setFocus();
+            QTRY_VERIFY(window->hasFocus());
+            QVERIFY(of(window)->state().focused);
+            if (window == FormuleForm)
+                FormuleForm->PopupMenu1Popup();
+        }
+
+        const QList<QPair<LinkLabel*, QLabel*>> links{{ProposForm->AsUrlLabel3, ProposForm->Label4},
+                                                      {ProposForm->AsUrlLabel2, ProposForm->Label1}};
+        for (const auto& [link, label] : links) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), link);
+            const auto labelledBy = of(link)->relations(QAccessible::Label);
+            QCOMPARE(labelledBy.size(), 1);
+            QCOMPARE(labelledBy.first().first->object(), label);
+        }
+        for (const char* scheme : {"https", "mailto"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "catchUrl");
+        QTest::keyClick(ProposForm->AsUrlLabel2, Qt::Key_Return);
+        QTest::keyClick(ProposForm->AsUrlLabel2, Qt::Key_Space);
+        for (const char* scheme : {"https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        QCOMPARE(openedUrls_, QStringList(2, QStringLiteral("mailto:veldrane@example.org")));
+        QVERIFY(ProposForm->isVisible());
+        ProposForm->PopupMenu1Popup();
     }
 
     void linksSayTheAddressTheyOpen() {
@@ -281,6 +465,7 @@ private slots:
 
 private:
     ModalAnswerer answers_;
+    QStringList openedUrls_;
 };
 
 QTEST_MAIN(TestAccessibility)
