@@ -14,6 +14,9 @@ packages=(
   desktop-file-utils appstream
   dpkg-dev file lintian
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  libmpfr-dev python3-gmpy2
+  g++-aarch64-linux-gnu qemu-user-static
+  libmpfr-dev:arm64 libgtest-dev:arm64 qt6-base-dev:arm64 qt6-svg-dev:arm64 libgl-dev:arm64 libcups2-dev:arm64
 )
 
 missing=()
@@ -26,6 +29,10 @@ done
 if ((${#missing[@]})); then
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  # The arm64 build links the arm64 libraries, installed beside the native ones (multiarch).
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${sudo_cmd[@]}" dpkg --add-architecture arm64
+  fi
   echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -q
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
