@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The same program on arm64: cross-builds SOLVAREN for arm64 in build-arm64 (Debian's cross compiler and
+# the arm64 libraries through multiarch), runs the core's tests and the fuzz target's checks there under
+# qemu, and compares with the native build: the results of a sample of entries spread over the whole
+# range, digit for digit, also with a reference computed step by step with gmpy2, and the main window
+# rendered offscreen, pixel for pixel.
+# Then makes the arm64 Debian package and runs lintian on it. Stops at the first difference.
+#   scripts/arm64.sh [NATIVE-BUILD]        default build-tests, built with the tests (scripts/test.sh)
+#   scripts/arm64.sh --all [NATIVE-BUILD]  the same, with every entry a user can make (10,608,000 at four
+#                                          activity levels; about an hour under qemu)
+# SOLVAREN_JOBS sets the parallel jobs of the build (default: all processors).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+every=37
+if [[ "${1:-}" == "--all" ]]; then
+  every=1
+  shift
+fi
+native=$(realpath "${1:-build-tests}")
+jobs=${SOLVAREN_JOBS:-$(nproc)}
+build=${SOLVAREN_ARM64_BUILD:-build-arm64}
+out=$build/test-output
+qemu=qemu-aarch64-static
+
+bash scripts/install-deps.sh
+for helper in tests/arch/results_table tests/arch/render_main_window tools/render-icon assets/pack-pixels; do
+  if [[ ! -x $native/$helper ]]; then
+    echo "arm64: $native/$helper is missing: build the native tests first (scripts/test.sh --quick)" >&2
+    exit 1
+  fi
+done
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLVAREN_WERROR=ON -DBUILD_TESTING=ON -DSOLVAREN_HOST_TOOLS="$native" \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+# The program and what its package installs, the core's tests and the two comparison programs; the other
+# tests need X, a print server or a screen reader of their own and stay with the native build.
+core_tests=$(cd tests/core && ls test_*.cpp | sed 's/^/core_/; s/\.cpp$//')
+# shellcheck disable=SC2086
+cmake --build "$build" -j"$jobs" --target solvaren solvaren_printing solvaren_icons solvaren_man_page \
+  solvaren_package_doc $core_tests results_table render_main_window
+mkdir -p "$out"
+
+echo "arm64: the core's tests under qemu"
+(cd "$build" && ctest --output-on-failure -j"$jobs" -R '^core\.')
+
+echo "arm64: the fuzz target's checks under qemu, on the inputs the native fuzzing kept (or its seeds)"
+cmake -S fuzz -B "$build/fuzz" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLVAREN_WERROR=ON >/dev/null
+cmake --build "$build/fuzz" -j"$jobs"
+inputs=fuzz/corpus
+if [[ -d build-fuzz/corpus ]]; then inputs=build-fuzz/corpus; fi
+find "$inputs" -type f -print0 | xargs -0 "$qemu" "$build/fuzz/fuzz_entries"
+
+echo "arm64: results of every ${every}th entry, native and arm64"
+"$native/tests/arch/results_table" --every "$every" | sha256sum >"$out/results-native.sha256" &
+native_job=$!
+"$qemu" "$build/tests/arch/results_table" --every "$every" | tee >(sha256sum >"$out/results-arm64.sha256") |
+  /usr/bin/python3 tests/arch/reference.py -
+wait "$native_job"
+if ! cmp -s "$out/results-native.sha256" "$out/results-arm64.sha256"; then
+  echo "arm64: the results differ from the native build's" >&2
+  exit 1
+fi
+echo "arm64: identical to the native build's results, sha256 $(cut -d' ' -f1 "$out/results-arm64.sha256")"
+
+echo "arm64: the main window rendered offscreen, native and arm64"
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+render=(env QT_QPA_PLATFORM=offscreen LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 XDG_RUNTIME_DIR="$runtime")
+"${render[@]}" "$native/tests/arch/render_main_window" "$out/programme-native"
+"${render[@]}" "$qemu" "$build/tests/arch/render_main_window" "$out/programme-arm64"
+if ! cmp "$out/programme-native.argb" "$out/programme-arm64.argb"; then
+  echo "arm64: the main window differs from the native rendering ($out/programme-*.png)" >&2
+  exit 1
+fi
+echo "arm64: the main window is identical pixel for pixel ($out/programme-arm64.png)"
+
+echo "arm64: the Debian package"
+rm -f "$build"/solvaren_*_arm64.deb
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build" >/dev/null
+deb=$(ls "$build"/solvaren_*_arm64.deb)
+dpkg-deb --field "$deb" Package Architecture Depends
+lintian --fail-on error "$deb"
+echo "arm64: $deb made, lintian finds no error"
