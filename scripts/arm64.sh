@@ -7,7 +7,8 @@
 # Then makes the arm64 Debian package and runs lintian on it. Stops at the first difference.
 #   scripts/arm64.sh [NATIVE-BUILD]        default build-tests, built with the tests (scripts/test.sh)
 #   scripts/arm64.sh --all [NATIVE-BUILD]  the same, with every entry a user can make (10,608,000 at four
-#                                          activity levels; about an hour under qemu)
+#                                          activity levels; about two hours of processor time under qemu,
+#                                          shared among the jobs)
 # SOLVAREN_JOBS sets the parallel jobs of the build (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,17 +55,34 @@ inputs=fuzz/corpus
 if [[ -d build-fuzz/corpus ]]; then inputs=build-fuzz/corpus; fi
 find "$inputs" -type f -print0 | xargs -0 "$qemu" "$build/fuzz/fuzz_entries"
 
-echo "arm64: results of every ${every}th entry, native and arm64"
-"$native/tests/arch/results_table" --every "$every" | sha256sum >"$out/results-native.sha256" &
-native_job=$!
-"$qemu" "$build/tests/arch/results_table" --every "$every" | tee >(sha256sum >"$out/results-arm64.sha256") |
-  /usr/bin/python3 tests/arch/reference.py -
-wait "$native_job"
-if ! cmp -s "$out/results-native.sha256" "$out/results-arm64.sha256"; then
-  echo "arm64: the results differ from the native build's" >&2
+# The range in as many stretches as there are jobs, each at once natively and under qemu; the reference
+# reads the arm64 results and hashes what it read, to compare with the native results' hash.
+echo "arm64: results of every ${every}th entry, native and arm64, in $jobs parts"
+rm -f "$out"/results-*
+pids=()
+for ((part = 0; part < jobs; part++)); do
+  ("$native/tests/arch/results_table" --every "$every" --part "$part/$jobs" | sha256sum | cut -d' ' -f1 \
+    >"$out/results-$part-native.sha256") &
+  pids+=($!)
+  ("$qemu" "$build/tests/arch/results_table" --every "$every" --part "$part/$jobs" |
+    /usr/bin/python3 tests/arch/reference.py --sha256 "$out/results-$part-arm64.sha256" - \
+      >"$out/results-$part-reference.txt") &
+  pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+cat "$out"/results-*-reference.txt
+if ((status != 0)); then
+  echo "arm64: the arm64 results differ from the reference (or a part failed)" >&2
   exit 1
 fi
-echo "arm64: identical to the native build's results, sha256 $(cut -d' ' -f1 "$out/results-arm64.sha256")"
+for ((part = 0; part < jobs; part++)); do
+  if ! cmp -s "$out/results-$part-native.sha256" "$out/results-$part-arm64.sha256"; then
+    echo "arm64: the results of part $part differ from the native build's" >&2
+    exit 1
+  fi
+done
+echo "arm64: identical to the native build's results, part by part"
 
 echo "arm64: the main window rendered offscreen, native and arm64"
 runtime=$(mktemp -d)

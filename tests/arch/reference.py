@@ -4,13 +4,15 @@ step: every operation rounded to a 64-bit significand, ties to even, in the exte
 range; the constants the extended values nearest their decimals; each result rounded to double when stored;
 each need the stored double times the double CAP, in extended, then to double.
 
-    reference.py TABLE [TABLE...]   checks tables printed by results_table ('-' reads standard input)
+    reference.py [--sha256 FILE] TABLE [TABLE...]   checks tables printed by results_table ('-' reads
+                                    standard input); FILE receives the SHA-256 of what was read
     reference.py --entry SEX HEIGHT WEIGHT AGE CAP   prints one entry's six results
 
 A table line holds sex, height, weight and age, then for each CAP the six stored doubles, each as
 hexadecimal and as its text, hex=text."""
 
 import functools
+import hashlib
 import sys
 
 import gmpy2
@@ -72,9 +74,10 @@ def text(value):
     return ("%.15g" % value).replace(".", ",")
 
 
-def check(lines, name):
+def check(lines, name, digest):
     entries = mismatches = 0
     for number, line in enumerate(lines, 1):
+        digest.update(line.encode("utf-8"))
         fields = line.split()
         if not fields:
             continue
@@ -102,17 +105,25 @@ def main(argv):
         for value in results(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), float(argv[6])):
             print(value.hex(), text(value))
         return 0
+    sha_file = None
+    if len(argv) >= 3 and argv[1] == "--sha256":
+        sha_file = argv[2]
+        argv = argv[:1] + argv[3:]
     if len(argv) < 2:
         print(__doc__)
         return 2
     failed = False
+    digest = hashlib.sha256()
     for name in argv[1:]:
         stream = sys.stdin if name == "-" else open(name, encoding="utf-8")
         with stream:
-            entries, mismatches = check(stream, name)
+            entries, mismatches = check(stream, name, digest)
         print(f"{name}: {entries} entries, {entries * 6 * len(CAPS)} values:"
               f" {mismatches} differ from the reference")
         failed = failed or mismatches != 0 or entries == 0
+    if sha_file:
+        with open(sha_file, "w", encoding="utf-8") as out:
+            out.write(digest.hexdigest() + "\n")
     return 1 if failed else 0
 
 
