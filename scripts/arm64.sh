@@ -4,7 +4,8 @@
 # qemu, and compares with the native build: the results of a sample of entries spread over the whole
 # range, digit for digit, also with a reference computed step by step with gmpy2, and the main window
 # rendered offscreen, pixel for pixel.
-# Then makes the arm64 Debian package and runs lintian on it. Stops at the first difference.
+# Then makes the arm64 Debian package, runs lintian on it and starts the packaged program under qemu.
+# Stops at the first difference.
 #   scripts/arm64.sh [NATIVE-BUILD]        default build-tests, built with the tests (scripts/test.sh)
 #   scripts/arm64.sh --all [NATIVE-BUILD]  the same, with every entry a user can make (10,608,000 at four
 #                                          activity levels; about two hours of processor time under qemu,
@@ -25,7 +26,7 @@ build=${SOLVAREN_ARM64_BUILD:-build-arm64}
 out=$build/test-output
 qemu=qemu-aarch64-static
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --arm64
 for helper in tests/arch/results_table tests/arch/render_main_window tools/render-icon assets/pack-pixels; do
   if [[ ! -x $native/$helper ]]; then
     echo "arm64: $native/$helper is missing: build the native tests first (scripts/test.sh --quick)" >&2
@@ -103,3 +104,16 @@ deb=$(ls "$build"/solvaren_*_arm64.deb)
 dpkg-deb --field "$deb" Package Architecture Depends
 lintian --fail-on error "$deb"
 echo "arm64: $deb made, lintian finds no error"
+
+# The packaged program itself starts on arm64: unpacked and run under qemu, offscreen, it is still running
+# when it is ended.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$runtime" "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+status=0
+env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" timeout 5 "$qemu" "$unpacked/usr/bin/solvaren" || status=$?
+if ((status != 124)); then
+  echo "arm64: the packaged program ended by itself with status $status" >&2
+  exit 1
+fi
+echo "arm64: the packaged program runs under qemu"

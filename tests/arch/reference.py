@@ -70,8 +70,11 @@ def results(sex, height, weight, age, cap):
 
 
 def text(value):
-    """The general format with at most 15 significant digits, a comma for the decimal point."""
-    return ("%.15g" % value).replace(".", ",")
+    """The general format with at most 15 significant digits, a comma for the decimal point; below 1e-4
+    and from 1e15 on, an exponent after a capital E, with its sign only when negative (-4,1633E-17)."""
+    mantissa, letter, exponent = ("%.15G" % value).partition("E")
+    shown = mantissa + letter + (str(int(exponent)) if letter else "")
+    return shown.replace(".", ",")
 
 
 def check(lines, name, digest):
