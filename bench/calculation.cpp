@@ -12,8 +12,9 @@
 #include <QRegion>
 #include <QTest>
 
+#include <mpfr.h>
+
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -22,19 +23,41 @@
 
 namespace {
 
-struct PowerInputs {
-    long double weight;
-    long double height;
-    long double age;
-};
+// The floor of the core: the three powers of the BLACK formula by MPFR's own calls at the core's 64 bits,
+// e^(y × ln x) each, and nothing else. Kept out of the optimiser's view of its callers, as the core's
+// function is by lying in another file.
+class ThreePowers {
+public:
+    ThreePowers(int weight, double height, int age) {
+        for (mpfr_ptr value : {base_[0], base_[1], base_[2], exponent_[0], exponent_[1], exponent_[2], scratch_,
+                               out_[0], out_[1], out_[2]})
+            mpfr_init2(value, 64);
+        mpfr_set_si(base_[0], weight, MPFR_RNDN);
+        mpfr_set_d(base_[1], height, MPFR_RNDN);
+        mpfr_set_si(base_[2], age, MPFR_RNDN);
+        mpfr_set_str(exponent_[0], "0.48", 10, MPFR_RNDN);
+        mpfr_set_str(exponent_[1], "0.5", 10, MPFR_RNDN);
+        mpfr_set_str(exponent_[2], "-0.13", 10, MPFR_RNDN);
+    }
+    ~ThreePowers() {
+        for (mpfr_ptr value : {base_[0], base_[1], base_[2], exponent_[0], exponent_[1], exponent_[2], scratch_,
+                               out_[0], out_[1], out_[2]})
+            mpfr_clear(value);
+    }
+    ThreePowers(const ThreePowers&) = delete;
+    ThreePowers& operator=(const ThreePowers&) = delete;
 
-// The floor of the core: the three powers of the BLACK formula and nothing else. Kept out of the
-// optimiser's view of its callers, as the core's function is by lying in another file.
-__attribute__((noipa)) void threePowers(const PowerInputs& in, long double (&out)[3]) {
-    out[0] = std::exp(0.48L * std::log(in.weight));
-    out[1] = std::exp(0.5L * std::log(in.height));
-    out[2] = std::exp(-0.13L * std::log(in.age));
-}
+    __attribute__((noipa)) void run() {
+        for (int i = 0; i < 3; ++i) {
+            mpfr_log(scratch_, base_[i], MPFR_RNDN);
+            mpfr_mul(scratch_, scratch_, exponent_[i], MPFR_RNDN);
+            mpfr_exp(out_[i], scratch_, MPFR_RNDN);
+        }
+    }
+
+private:
+    mpfr_t base_[3], exponent_[3], scratch_, out_[3];
+};
 
 // Counts the paints of the charts, to check that each call paints each of them exactly once.
 class PaintCounter : public QObject {
@@ -110,9 +133,7 @@ int main(int argc, char* argv[]) {
                                    floorTimes, bench::Goal::MedianBelow, 500.0));
 
     const solvaren::MetabolicInputs inputs = programform->metabolicInputs();
-    const PowerInputs powers{static_cast<long double>(inputs.weightKg),
-                             static_cast<long double>(inputs.heightCm) / 100.0L,
-                             static_cast<long double>(inputs.age)};
+    ThreePowers powers(inputs.weightKg, inputs.heightCm / 100.0, inputs.age);
     constexpr int coreCalls = 20000;
     constexpr int coreRuns = 60;
     const auto core = [&inputs] {
@@ -120,18 +141,14 @@ int main(int argc, char* argv[]) {
         solvaren::ComputeMetabolicResults(inputs, results);
         bench::doNotOptimize(results);
     };
-    const auto corePowers = [&powers] {
-        long double out[3];
-        threePowers(powers, out);
-        bench::doNotOptimize(out);
-    };
+    const auto corePowers = [&powers] { powers.run(); };
     perCall(core, coreCalls);
     perCall(corePowers, coreCalls);
     std::vector<double> powerTimes, coreTimes;
     bench::alternate(
         coreRuns, [&] { return perCall(corePowers, coreCalls) * 1e9; },
         [&] { return perCall(core, coreCalls) * 1e9; }, powerTimes, coreTimes);
-    bench::printRow(bench::makeRow("ComputeMetabolicResults vs 3 x expl(y*logl(x))", "ns", coreTimes,
+    bench::printRow(bench::makeRow("ComputeMetabolicResults vs 3 x MPFR e^(y*ln x)", "ns", coreTimes,
                                    powerTimes, bench::Goal::RatioAtMost, 1.5));
     return 0;
 }

@@ -31,6 +31,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # windows are laid out in Arial's widths, which Liberation Sans has, and Qt's own dialog and edit-menu texts
 # come in French from the translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build's package is for the processor it was built for: arm64 for aarch64-linux-gnu.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
 # On a Wayland desktop without XWayland the program runs on Wayland, whose Qt plugin is a package of its own.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)

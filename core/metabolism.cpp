@@ -2,15 +2,7 @@
 
 #include "core/failure.h"
 
-#include <cmath>
-#include <limits>
-
 namespace solvaren {
-
-static_assert(
-    std::numeric_limits<long double>::digits == 64,
-    "The results are defined in extended precision (64-bit significand); this platform's long double "
-    "is another format and would give other digits.");
 
 namespace {
 
@@ -18,81 +10,111 @@ const char* const zeroDivideMessage = "Division par zéro en virgule flottante";
 const char* const invalidOperationMessage = "Opération en virgule flottante incorrecte";
 
 struct Constants {
-    long double blackFactor;
-    long double harrisWeight, harrisHeight, harrisAge, harrisTerm;
-    long double rozaWeight, rozaHeight, rozaAge, rozaTerm;
+    Extended blackFactor;
+    Extended harrisWeight, harrisHeight, harrisAge, harrisTerm;
+    Extended rozaWeight, rozaHeight, rozaAge, rozaTerm;
 };
 
-constexpr Constants men{258.837L, 13.7516L, 500.33L, 6.755L, 66.473L, 13.707L, 492.3L, 6.673L, 77.607L};
-constexpr Constants women{230.157L, 9.5634L, 184.96L, 4.6756L, 655.0955L, 9.74L, 172.9L, 4.737L, 667.051L};
+Constants constantsNearest(const char* const (&decimals)[9]) {
+    return {Extended::nearest(decimals[0]), Extended::nearest(decimals[1]), Extended::nearest(decimals[2]),
+            Extended::nearest(decimals[3]), Extended::nearest(decimals[4]), Extended::nearest(decimals[5]),
+            Extended::nearest(decimals[6]), Extended::nearest(decimals[7]), Extended::nearest(decimals[8])};
+}
 
-long double intPower(long double base, long long exponent) {
-    long double result = 1.0L;
-    long double square = base;
-    for (unsigned long long n = static_cast<unsigned long long>(exponent < 0 ? -exponent : exponent); n != 0;
-         n >>= 1) {
+// Made at the first calculation, not at start-up.
+const Constants& constantsOf(PatientSex sex) {
+    static const Constants men =
+        constantsNearest({"258.837", "13.7516", "500.33", "6.755", "66.473", "13.707", "492.3", "6.673", "77.607"});
+    static const Constants women = constantsNearest(
+        {"230.157", "9.5634", "184.96", "4.6756", "655.0955", "9.74", "172.9", "4.737", "667.051"});
+    return sex == PatientSex::Masculin ? men : women;
+}
+
+struct Exponents {
+    Extended weight = Extended::nearest("0.48");
+    Extended height = Extended::nearest("0.5");
+    Extended age = Extended::nearest("-0.13");
+};
+
+const Exponents& blackExponents() {
+    static const Exponents exponents;
+    return exponents;
+}
+
+const Extended& hundred() {
+    static const Extended value(100);
+    return value;
+}
+
+Extended intPower(const Extended& base, long exponent) {
+    Extended result(1);
+    Extended square = base;
+    for (unsigned long n = exponent < 0 ? 0UL - static_cast<unsigned long>(exponent)
+                                        : static_cast<unsigned long>(exponent);
+         n != 0; n >>= 1) {
         if (n & 1)
-            result *= square;
-        square *= square;
+            result = result * square;
+        square = square * square;
     }
     if (exponent < 0) {
-        if (result == 0.0L)
+        if (result == Extended(0))
             throw Failure(zeroDivideMessage);
-        result = 1.0L / result;
+        result = Extended(1) / result;
     }
     return result;
 }
 
 // ((weight × a) + ((height × b) / 100)) − (age × c) + d, one extended operation at a time.
-long double linear(const MetabolicInputs& in, long double a, long double b, long double c, long double d) {
-    long double u = static_cast<long double>(in.weightKg) * a;
-    long double v = static_cast<long double>(in.heightCm) * b;
-    v = v / 100.0L;
+Extended linear(const MetabolicInputs& in, const Extended& a, const Extended& b, const Extended& c,
+                const Extended& d) {
+    Extended u = Extended(in.weightKg) * a;
+    Extended v = Extended(in.heightCm) * b;
+    v = v / hundred();
     u = u + v;
-    const long double w = static_cast<long double>(in.age) * c;
+    const Extended w = Extended(in.age) * c;
     u = u - w;
     u = u + d;
     return u;
 }
 
 double need(double metabolism, double cap) {
-    return static_cast<double>(static_cast<long double>(metabolism) * static_cast<long double>(cap));
+    return (Extended(metabolism) * Extended(cap)).toDouble();
 }
 
 } // namespace
 
-long double Power(long double base, long double exponent) {
-    if (exponent == 0.0L)
-        return 1.0L;
-    if (base == 0.0L && exponent > 0.0L)
-        return 0.0L;
-    if (std::trunc(exponent) == exponent && std::fabs(exponent) <= 2147483647.0L)
-        return intPower(base, static_cast<long long>(exponent));
+Extended Power(const Extended& base, const Extended& exponent) {
+    const Extended zero(0);
+    if (exponent == zero)
+        return Extended(1);
+    if (base == zero && exponent > zero)
+        return zero;
+    if (exponent.isInteger() && abs(exponent) <= Extended(2147483647))
+        return intPower(base, exponent.toLong());
     // ln of zero divides by zero; ln of a negative number (or of a NaN) is an invalid operation.
-    if (base == 0.0L)
+    if (base == zero)
         throw Failure(zeroDivideMessage);
-    if (!(base > 0.0L) || std::isnan(exponent))
+    if (!(base > zero) || exponent.isNan())
         throw Failure(invalidOperationMessage);
-    return std::exp(exponent * std::log(base));
+    return exp(exponent * ln(base));
 }
 
 void ComputeMetabolicResults(const MetabolicInputs& inputs, MetabolicResults& results) {
     if (!inputs.sex)
         return;
-    const Constants& k = *inputs.sex == PatientSex::Masculin ? men : women;
+    const Constants& k = constantsOf(*inputs.sex);
+    const Exponents& e = blackExponents();
 
-    const long double p1 = Power(static_cast<long double>(inputs.weightKg), 0.48L);
-    const long double t1 = p1 * k.blackFactor;
-    const long double h = static_cast<long double>(inputs.heightCm) / 100.0L;
-    const long double p2 = Power(h, 0.5L);
-    const long double t2 = t1 * p2;
-    const long double p3 = Power(static_cast<long double>(inputs.age), -0.13L);
-    const double black = static_cast<double>(t2 * p3);
+    const Extended p1 = Power(Extended(inputs.weightKg), e.weight);
+    const Extended t1 = p1 * k.blackFactor;
+    const Extended h = Extended(inputs.heightCm) / hundred();
+    const Extended p2 = Power(h, e.height);
+    const Extended t2 = t1 * p2;
+    const Extended p3 = Power(Extended(inputs.age), e.age);
+    const double black = (t2 * p3).toDouble();
 
-    const double harris =
-        static_cast<double>(linear(inputs, k.harrisWeight, k.harrisHeight, k.harrisAge, k.harrisTerm));
-    const double roza =
-        static_cast<double>(linear(inputs, k.rozaWeight, k.rozaHeight, k.rozaAge, k.rozaTerm));
+    const double harris = linear(inputs, k.harrisWeight, k.harrisHeight, k.harrisAge, k.harrisTerm).toDouble();
+    const double roza = linear(inputs, k.rozaWeight, k.rozaHeight, k.rozaAge, k.rozaTerm).toDouble();
 
     results.black = black;
     results.harris = harris;

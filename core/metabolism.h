@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/extended.h"
 #include "core/patient.h"
 
 namespace solvaren {
@@ -21,6 +22,6 @@ void ComputeMetabolicResults(const MetabolicInputs& inputs, MetabolicResults& re
 
 // The power function in extended precision: exponent 0 gives 1, base 0 with a positive exponent 0, an
 // integral exponent the integer power, anything else e^(exponent × ln base).
-long double Power(long double base, long double exponent);
+Extended Power(const Extended& base, const Extended& exponent);
 
 } // namespace solvaren

@@ -317,13 +317,13 @@ void checkNumber(double value, const std::string& picture, const FormatSettings&
 }
 
 void checkPower(double base, double exponent) {
-    long double value = 0;
-    const auto failure = failureOf([&] { value = Power(base, exponent); });
+    Extended value;
+    const auto failure = failureOf([&] { value = Power(Extended(base), Extended(exponent)); });
     check(!failure || *failure == zeroDivide || *failure == invalidOperation, "Power: wrong failure");
     if (exponent == 0)
-        check(!failure && value == 1, "Power: exponent 0 does not give 1");
+        check(!failure && value == Extended(1), "Power: exponent 0 does not give 1");
     else if (base == 0 && exponent > 0)
-        check(!failure && value == 0, "Power: base 0 does not give 0");
+        check(!failure && value == Extended(0), "Power: base 0 does not give 0");
     else if (base > 0 && std::isfinite(exponent) && std::trunc(exponent) != exponent)
         check(!failure, "Power failed on a positive base");
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds SOLVAREN with its tests (warnings are errors) and runs the whole suite;
-# then fuzzes the core for a minute and runs the whole suite again under AddressSanitizer, LeakSanitizer and
+# then fuzzes the core for a minute, cross-builds for arm64 and compares it with this build under qemu
+# (scripts/arm64.sh), and runs the whole suite again under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer. Stops at the first step that fails. This is what CI runs.
 #   scripts/test.sh                      everything
 #   scripts/test.sh --quick [REGEX]      the edit-build-test loop: install, build, the plain suite (or only
-#                                        the tests whose names match REGEX); no fuzzing, no sanitizer pass
+#                                        the tests whose names match REGEX); no fuzzing, no arm64 build, no
+#                                        sanitizer pass
 # SOLVAREN_JOBS sets the parallel jobs of the builds and the suite (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,6 +41,7 @@ if $quick; then
 fi
 
 bash scripts/fuzz.sh
+SOLVAREN_JOBS=$jobs bash scripts/arm64.sh "$build"
 
 asan=${SOLVAREN_ASAN_BUILD:-build-asan}
 cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DSOLVAREN_SANITIZE=ON -DSOLVAREN_WERROR=ON -DBUILD_TESTING=ON

@@ -91,8 +91,15 @@ TEST(Metabolism, AgeOneIsValid) {
 TEST(Metabolism, NeedsAreFormedFromTheStoredDoubles) {
     MetabolicResults r;
     ComputeMetabolicResults(patient(PatientSex::Feminin, 160, 55, 40, 1.82), r);
-    const long double product = static_cast<long double>(r.black) * static_cast<long double>(1.82);
-    EXPECT_EQ(r.needBlack, static_cast<double>(product));
+    EXPECT_EQ(r.needBlack, (Extended(r.black) * Extended(1.82)).toDouble());
+}
+
+TEST(Metabolism, LnAndExpAreCorrectlyRounded) {
+    // The x87 logl/expl give 895.204475563345 here: within a unit of the last extended place, but not the
+    // nearest.
+    MetabolicResults r;
+    ComputeMetabolicResults(patient(PatientSex::Masculin, 30, 144, 65, 1.56), r);
+    EXPECT_EQ(FloatToStr(r.black, {}), "895,204475563344");
 }
 
 TEST(Metabolism, AgeZeroOrBelowFailsAndKeepsThePreviousResults) {
@@ -134,13 +141,16 @@ TEST(Metabolism, VeryHighAgeGivesNegativeLinearResults) {
 }
 
 TEST(Power, FollowsItsCases) {
-    EXPECT_EQ(Power(0.0L, 0.0L), 1.0L);
-    EXPECT_EQ(Power(-3.0L, 0.0L), 1.0L);
-    EXPECT_EQ(Power(0.0L, 0.48L), 0.0L);
-    EXPECT_EQ(Power(-2.0L, 3.0L), -8.0L);
-    EXPECT_EQ(Power(2.0L, -2.0L), 0.25L);
-    EXPECT_EQ(Power(1.7L, 0.5L), std::exp(0.5L * std::log(1.7L)));
-    EXPECT_THROW(Power(0.0L, -0.13L), Failure);
-    EXPECT_THROW(Power(0.0L, -2.0L), Failure);
-    EXPECT_THROW(Power(-1.0L, 0.5L), Failure);
+    const auto x = [](double value) { return Extended(value); };
+    EXPECT_EQ(Power(x(0), x(0)), x(1));
+    EXPECT_EQ(Power(x(-3), x(0)), x(1));
+    EXPECT_EQ(Power(x(0), x(0.48)), x(0));
+    EXPECT_EQ(Power(x(-2), x(3)), x(-8));
+    EXPECT_EQ(Power(x(2), x(-2)), x(0.25));
+    // An integral exponent multiplies exactly where the products fit: 3^40 needs 64 bits.
+    EXPECT_EQ(Power(x(3), x(40)), Extended::nearest("12157665459056928801"));
+    EXPECT_EQ(Power(x(1.7), x(0.5)), exp(x(0.5) * ln(x(1.7))));
+    EXPECT_THROW(Power(x(0), x(-0.13)), Failure);
+    EXPECT_THROW(Power(x(0), x(-2)), Failure);
+    EXPECT_THROW(Power(x(-1), x(0.5)), Failure);
 }
