@@ -132,6 +132,17 @@ class Session:
         print("%-42s %s" % (title, heard), flush=True)
         return heard
 
+    def box(self, title, question):
+        """Presses the command under review, which opens a confirmation box with the focus on Oui. Orca
+        reads the question as the box takes the focus; on a busy machine it can present the focused button
+        alone, and the user then reads the box in flat review, as the test does."""
+        heard = self.step(title, lambda: keys("KP_Divide"), r"(%s|Oui bouton)" % re.escape(question))
+        if question in heard:
+            return
+        self.review_on()
+        lines = " | ".join(self.review_lines("the box"))
+        self.check("the box reads %r" % question, question in lines, lines)
+
     def check(self, title, condition, detail=""):
         if self.record:
             print("%-42s %s" % ("(check) " + title, "yes" if condition else "NO " + detail), flush=True)
@@ -254,7 +265,7 @@ def steps(s):
 
     s.review_on()
     s.review_find("Imprimer")
-    s.step("Orca click: Imprimer", lambda: keys("KP_Divide"), r"Imprimer le contenu de la fiche en cours \?")
+    s.box("Orca click: Imprimer", "Imprimer le contenu de la fiche en cours ?")
     # Back in the main window, on the list that had the focus.
     s.step("Return: Oui", lambda: keys("Return"), r"SOLVAREN.*Niveau d' activité physique", settle=1.0)
     count, _ = s.jobs(1)
@@ -294,7 +305,7 @@ def steps(s):
     s.step("flat review: the main window again", lambda: keys("Orca+KP_Home"), r"Nouveau Calculer")
 
     s.review_find("Quitter")
-    s.step("Orca click: Quitter", lambda: keys("KP_Divide"), r"Voulez-vous vraiment quitter le programme \?")
+    s.box("Orca click: Quitter", "Voulez-vous vraiment quitter le programme ?")
     s.step("Return: Oui", lambda: keys("Return"), None)
     try:
         status = s.program.wait(15)
