@@ -78,7 +78,8 @@ protected:
                 ++to;
             const QString word = caption.mid(from, to - from);
             const qreal left = placed.left() + hintedMetrics.horizontalAdvance(caption.left(from));
-            const qreal spare = hintedMetrics.horizontalAdvance(word) - unhintedMetrics.horizontalAdvance(word);
+            const qreal spare =
+                hintedMetrics.horizontalAdvance(word) - unhintedMetrics.horizontalAdvance(word);
             QFont spaced = unhinted;
             spaced.setLetterSpacing(QFont::AbsoluteSpacing, word.size() > 1 ? spare / (word.size() - 1) : 0);
             painter.setFont(spaced);
