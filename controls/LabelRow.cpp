@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
+
+#include <cmath>
 
 namespace solvaren {
 
@@ -36,10 +39,60 @@ private:
     QRect box_;
 };
 
+// A caption that keeps its letters together on a screen of fractional density. The windows are laid out
+// on the hinted widths of the letters, whole layout pixels; a fractional density cannot draw those whole
+// pixels alike, so each hinted letter goes to the device pixel nearest its place and a word falls apart
+// ("SHIZG AL"). There each word is drawn with unhinted letters, spaced evenly so that it begins and ends
+// where its hinted letters do: the pieces of a line and the boxes keep their places and sizes, and no word
+// grows into the next piece or past its box. Whole densities draw as a plain label does.
+class Caption final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const qreal ratio = devicePixelRatioF();
+        const QString caption = text();
+        if (ratio == std::floor(ratio) || wordWrap() || caption.contains(QLatin1Char('\n'))) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QFont hinted = font();
+        painter.setFont(hinted);
+        const QRect placed = painter.boundingRect(contentsRect(), static_cast<int>(alignment()), caption);
+        const QFontMetrics hintedMetrics(hinted);
+        const qreal baseline = placed.top() + hintedMetrics.ascent();
+        QFont unhinted = hinted;
+        unhinted.setHintingPreference(QFont::PreferVerticalHinting);
+        const QFontMetricsF unhintedMetrics(unhinted);
+        qsizetype from = 0;
+        while (from < caption.size()) {
+            if (caption.at(from).isSpace()) {
+                ++from;
+                continue;
+            }
+            qsizetype to = from;
+            while (to < caption.size() && !caption.at(to).isSpace())
+                ++to;
+            const QString word = caption.mid(from, to - from);
+            const qreal left = placed.left() + hintedMetrics.horizontalAdvance(caption.left(from));
+            const qreal spare =
+                hintedMetrics.horizontalAdvance(word) - unhintedMetrics.horizontalAdvance(word);
+            QFont spaced = unhinted;
+            spaced.setLetterSpacing(QFont::AbsoluteSpacing, word.size() > 1 ? spare / (word.size() - 1) : 0);
+            painter.setFont(spaced);
+            painter.drawText(QPointF(left, baseline), word);
+            from = to;
+        }
+    }
+};
+
 } // namespace
 
 QLabel* makeLabel(const LabelRow& row, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new Caption(parent);
     label->setObjectName(QLatin1String(row.name));
     label->setTextFormat(Qt::PlainText);
     label->setText(row.caption.toString());

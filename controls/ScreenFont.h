@@ -30,8 +30,9 @@ QFont arial(int pixels, bool bold = false, bool underline = false);
 
 // The face of the main window and of its entry fields and lists: "MS Sans Serif" 11 px as screenFont makes
 // it, but unhinted on a screen of fractional density (the primary screen's when the font is made), where
-// hinted letters would drift apart within a word. The captions keep their hinting everywhere: the result
-// lines are composed of labels laid over one another on the hinted widths.
+// hinted letters would drift apart within a word. The captions keep their hinted font and layout
+// everywhere, since the result lines are composed of labels laid over one another on the hinted widths;
+// on such a screen their labels draw each word unhinted within its hinted extent (makeLabel).
 QFont fieldFont();
 
 // While it lives, the font of `window` is the application's font; the desktop's is given back when it ends.
