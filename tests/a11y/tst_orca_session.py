@@ -18,6 +18,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import orca_world  # noqa: E402
+from print_client import PrintServer  # noqa: E402
 from orca_world import keys, type_text  # noqa: E402
 
 INSIDE = "--inside-session"
@@ -45,17 +46,8 @@ class Session:
         self.log = open(os.path.join(output_dir, "orca-session-programs.log"), "w")
         # Orca follows the focus more reliably with a window manager.
         self.start(["openbox", "--sm-disable"])
-        self.printer = subprocess.Popen([print_server], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        text=True)
-        self.print_env = {}
-        for line in self.printer.stdout:
-            line = line.strip()
-            if line == "ready":
-                break
-            if line.startswith("failed"):
-                raise RuntimeError("print server: " + line)
-            key, _, value = line.partition("=")
-            self.print_env[key] = value
+        self.printer = PrintServer(print_server)
+        self.print_env = self.printer.env
 
         # Links open through a stand-in for the desktop's opener, which notes what it was asked to open.
         self.opened = os.path.join(self.root, "opened.txt")
@@ -89,10 +81,7 @@ class Session:
         return process
 
     def jobs(self, count):
-        self.printer.stdin.write("jobs %d\n" % count)
-        self.printer.stdin.flush()
-        _, found, output = self.printer.stdout.readline().split()
-        return int(found), output
+        return self.printer.jobs(count)
 
     def close(self):
         for process in reversed(self.processes):
@@ -103,9 +92,7 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-        self.printer.stdin.close()
-        self.printer.wait(30)
-        self.printer.stdout.close()
+        self.printer.close()
         self.log.close()
 
     def step(self, title, action, expect=None, timeout=10.0, settle=0.3, mark=None):

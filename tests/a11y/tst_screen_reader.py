@@ -17,6 +17,7 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_session as at  # noqa: E402
+from print_client import PrintServer  # noqa: E402
 
 PROGRAM, PRINT_SERVER, CORE_RESULTS, OUTPUT_DIR = sys.argv[1:5]
 
@@ -80,17 +81,8 @@ class Session:
 
     def __init__(self):
         os.makedirs(OUTPUT_DIR, exist_ok=True)
-        self.printer = subprocess.Popen([PRINT_SERVER], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        text=True)
-        self.print_env = {}
-        for line in self.printer.stdout:
-            line = line.strip()
-            if line == "ready":
-                break
-            if line.startswith("failed"):
-                raise RuntimeError("print server: " + line)
-            key, _, value = line.partition("=")
-            self.print_env[key] = value
+        self.printer = PrintServer(PRINT_SERVER)
+        self.print_env = self.printer.env
         # The screen is the harness's, the one this run was started on.
         self.display = os.environ.get("SOLVAREN_XVFB_DISPLAY")
         if not self.display:
@@ -115,18 +107,13 @@ class Session:
         wait_for(lambda: at.text_of(one(self.main, "text", RESULT_FIELDS[0])), what="the first results")
 
     def jobs(self, count):
-        self.printer.stdin.write("jobs %d\n" % count)
-        self.printer.stdin.flush()
-        _, found, output = self.printer.stdout.readline().split()
-        return int(found), output
+        return self.printer.jobs(count)
 
     def close(self):
         if self.program.poll() is None:
             self.program.kill()
             self.program.wait()
-        self.printer.stdin.close()
-        self.printer.wait(30)
-        self.printer.stdout.close()
+        self.printer.close()
         self.log.close()
         self.runtime.cleanup()
 
