@@ -99,9 +99,9 @@ inline QList<PageRun> runsOf(const QString& pdf) {
                       {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
                        QStringLiteral("-zoom"), QStringLiteral("1"), QStringLiteral("-fontfullname"), pdf});
     QHash<QString, Face> faces;
-    static const QRegularExpression fontspec(QStringLiteral(
+    static const QRegularExpression fontEntry(QStringLiteral(
         R"re(<fontspec id="([0-9]+)" size="([0-9]+)" family="([^"]*)" color="(#[0-9a-fA-F]{6})"/>)re"));
-    for (auto it = fontspec.globalMatch(xml); it.hasNext();) {
+    for (auto it = fontEntry.globalMatch(xml); it.hasNext();) {
         const auto match = it.next();
         const QString font = match.captured(3);
         faces.insert(match.captured(1), {font, font.contains(QStringLiteral("Bold")),
