@@ -10,6 +10,7 @@
 #include "testing/WindowSet.h"
 #include "ui/programme.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -66,4 +67,15 @@ inline QString printedIn(const QList<pagetext::PageWord>& page, const solvaren::
             return pagetext::joined(pagetext::wordsIn(page, pagetext::onSheet(row.box)));
     }
     return QStringLiteral("(no such field in the page template: %1)").arg(field->name());
+}
+
+// Runs a test object that prints the main window, made with the one WindowPrinter: the printer comes first,
+// then the application object, then the test.
+template <typename Test> int runWithWindowPrinter(int argc, char* argv[]) {
+    WindowPrinter printer;
+    QApplication application(argc, argv);
+    Test test(printer);
+    const int status = QTest::qExec(&test, argc, argv);
+    printer.stop();
+    return status;
 }

@@ -346,12 +346,7 @@ private:
 };
 
 int main(int argc, char* argv[]) {
-    WindowPrinter printer;
-    QApplication application(argc, argv);
-    TestInputPaths test(printer);
     QTEST_SET_MAIN_SOURCE_PATH
-    const int status = QTest::qExec(&test, argc, argv);
-    printer.stop();
-    return status;
+    return runWithWindowPrinter<TestInputPaths>(argc, argv);
 }
 #include "tst_input_paths.moc"

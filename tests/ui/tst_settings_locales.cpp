@@ -181,12 +181,7 @@ private:
 };
 
 int main(int argc, char* argv[]) {
-    WindowPrinter printer;
-    QApplication application(argc, argv);
-    TestSettings test(printer);
     QTEST_SET_MAIN_SOURCE_PATH
-    const int status = QTest::qExec(&test, argc, argv);
-    printer.stop();
-    return status;
+    return runWithWindowPrinter<TestSettings>(argc, argv);
 }
 #include "tst_settings_locales.moc"
