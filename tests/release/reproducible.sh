@@ -52,8 +52,7 @@ mkdir -p "$work/one" "$work/second/place/further/down" "$work/elsewhere"
   export LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 TZ=Pacific/Kiritimati
   unset SOURCE_DATE_EPOCH
   clone "$second_source"
-  # The clock of the whole build, the clone's files and every tool's, three days on.
-  export FAKETIME=+3d
+  # The clock of the whole build, every tool's, three days on.
   export -f package
   export cmake cpack jobs
   faketime -f +3d bash -c 'package "$0" "$1"' "$second_source" "$second_build"
