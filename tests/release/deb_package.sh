@@ -123,11 +123,13 @@ fi
 
 # Every tag fails, down to lintian's pedantic level (errors, warnings, informational, pedantic, experimental
 # and classification tags alike), but the one that only says the first upload closes no Debian bug: the
-# package is not meant for Debian's archive, so there is no bug asking for it.
+# package is not meant for Debian's archive, so there is no bug asking for it. A Debug build goes without
+# the checked buffer functions, as above, which lintian notes too.
+allowed=' initial-upload-closes-no-bugs '
+[ "$config" = Debug ] && allowed+='| hardening-no-fortify-functions '
 lintian --pedantic --display-info --display-experimental --info "$deb" >"$work/lintian.log" 2>&1 || true
 grep -E '^[A-Z]: ' "$work/lintian.log" | grep -v '^N: ' || true
-grep -E '^[A-Z]: ' "$work/lintian.log" | grep -v '^N: ' | grep -v ' initial-upload-closes-no-bugs ' &&
-  fail "lintian reports tags"
+grep -E '^[A-Z]: ' "$work/lintian.log" | grep -v '^N: ' | grep -Ev "$allowed" && fail "lintian reports tags"
 
 # The unpacked program on the virtual screen.
 mkdir -m 700 "$work/runtime"
