@@ -2,8 +2,8 @@
 # Builds the Debian package twice from two clones of the source, as the packaging commands build it, and
 # compares the two byte for byte. The second build differs in all a builder's machine may: another folder
 # at another depth, its build folder outside the clone, a clock three days on (faketime), umask 077
-# instead of 022, another locale; neither has SOURCE_DATE_EPOCH in its environment. On a difference it
-# names the files that differ and shows diffoscope's account of them.
+# instead of 022, another language, character set and time zone; neither has SOURCE_DATE_EPOCH in its
+# environment. On a difference it names the files that differ and shows diffoscope's account of them.
 #
 #   reproducible.sh SOURCE_DIR CMAKE CPACK
 # Tracked changes not yet committed are applied to both clones. SOLVAREN_JOBS sets the builds' jobs.
@@ -49,7 +49,9 @@ mkdir -p "$work/one" "$work/second/place/further/down" "$work/elsewhere"
 )
 (
   umask 077
-  export LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 TZ=Pacific/Kiritimati
+  # Qt's tools read the language from LANG; the C library's characters are plain ASCII instead of UTF-8.
+  unset LC_ALL
+  export LANG=fr_FR.UTF-8 LC_CTYPE=POSIX TZ=Pacific/Kiritimati
   unset SOURCE_DATE_EPOCH
   clone "$second_source"
   # The clock of the whole build, every tool's, three days on.
