@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/StandardStreams.h"
 #include "ui/InstanceSet.h"
 #include "ui/programme.h"
@@ -42,10 +43,16 @@ void exitWithoutPlatform(QtMsgType type, const QMessageLogContext& context, cons
 
 int main(int argc, char* argv[]) {
     reopenClosedStandardStreams();
+    // A usage, the version or a refused argument is answered before the application object, which connects
+    // to the display; Qt's own options are left for it.
+    if (const int status = answerCommandLine(argc, argv); status >= 0)
+        return status;
     const bool preferredX11 = preferX11();
     qtMessageHandler = qInstallMessageHandler(exitWithoutPlatform);
     QApplication application(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
+    if (const int status = refuseArgumentsLeft(argc, argv); status >= 0)
+        return status;
     // The choice is this program's own: what it starts (the mail program of a link) chooses for itself.
     if (preferredX11)
         qunsetenv("QT_QPA_PLATFORM");

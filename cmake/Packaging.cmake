@@ -19,6 +19,28 @@ needs, shows the six values as text and as two bar charts, and prints them
 with the patient's data on one A4 page on the default printer.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# Stripped as Debian strips its binaries (dh_strip): besides the symbols, the compiler's version notes in
+# .comment and .note, which nothing reads at run time. This runs wherever the install strips, so for the
+# package and for `cmake --install --strip` alike. The module's folder in the build is the one it has under
+# the prefix.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(RELATIVE_PATH module \"${PROJECT_BINARY_DIR}\" \"$<TARGET_FILE:solvaren_printing>\")
+    foreach(binary bin/solvaren \${module})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+# The modes of the package's folders and of its archive's members, whatever the umask of the build.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StagingModes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/ArchiveModes.cmake)
+# The time of every entry of the package's archives: the build's own (see the top CMakeLists.txt), unless
+# the environment of cpack gives one.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackTime.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${SOLVAREN_SOURCE_DATE_EPOCH})
+endif()
+")
 
 # The Debian revision of this packaging of the release; the file is solvaren_<version>-<revision>_<arch>.deb.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

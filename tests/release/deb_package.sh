@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the current build, as an administrator would receive it, and checks it:
 # its name and fields, that every library, plugin, font and translation the program uses at run time comes
-# from a package it depends on, the files it installs, hardening-check's and lintian's verdicts, and that the program unpacked
+# from a package it depends on, the files it installs, hardening-check's and lintian's (pedantic) verdicts, and that the program unpacked
 # from it opens its 769 x 566 window on an X screen, with no platform chosen and a Wayland session
 # announced, as on a Wayland desktop with XWayland.
 #
@@ -121,12 +121,15 @@ if [ -f "$changelog" ]; then
   [[ $first == "solvaren (1.0-1) "* ]] || fail "changelog starts with \"$first\", not the package's version"
 fi
 
-# Errors fail; so do warnings, but the one that only says the first upload closes no Debian bug: the
-# package is not meant for Debian's archive, so there is no bug asking for it.
-lintian --info --display-info "$deb" >"$work/lintian.log" 2>&1 || true
-grep -E '^[EWI]: ' "$work/lintian.log" || true
-grep -E '^E: ' "$work/lintian.log" >/dev/null && fail "lintian reports errors"
-grep -E '^W: ' "$work/lintian.log" | grep -v ' initial-upload-closes-no-bugs ' && fail "lintian reports warnings"
+# Every tag fails, down to lintian's pedantic level (errors, warnings, informational, pedantic, experimental
+# and classification tags alike), but the one that only says the first upload closes no Debian bug: the
+# package is not meant for Debian's archive, so there is no bug asking for it. A Debug build goes without
+# the checked buffer functions, as above, which lintian notes too.
+allowed=' initial-upload-closes-no-bugs '
+[ "$config" = Debug ] && allowed+='| hardening-no-fortify-functions '
+lintian --pedantic --display-info --display-experimental --info "$deb" >"$work/lintian.log" 2>&1 || true
+grep -E '^[A-Z]: ' "$work/lintian.log" | grep -v '^N: ' || true
+grep -E '^[A-Z]: ' "$work/lintian.log" | grep -v '^N: ' | grep -Ev "$allowed" && fail "lintian reports tags"
 
 # The unpacked program on the virtual screen.
 mkdir -m 700 "$work/runtime"
