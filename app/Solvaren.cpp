@@ -42,6 +42,7 @@ void exitWithoutPlatform(QtMsgType type, const QMessageLogContext& context, cons
 
 int main(int argc, char* argv[]) {
     reopenClosedStandardStreams();
+    ignoreBrokenPipes();
     const bool preferredX11 = preferX11();
     qtMessageHandler = qInstallMessageHandler(exitWithoutPlatform);
     QApplication application(argc, argv);

@@ -66,7 +66,7 @@ needs_owner() {
 
 # The libraries the program and its printing module link, from dpkg-shlibdeps, and what it loads by name at
 # run time.
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   needs "$package" "linked"
 done
 plugin_dir=$("$qtpaths" --query QT_INSTALL_PLUGINS)
