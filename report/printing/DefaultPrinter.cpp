@@ -97,6 +97,12 @@ public:
     bool sentWhole() const { return sentWhole_; }
     // Whether the program began to end while the service held a whole request.
     bool ending() const { return ending_; }
+    // From now on the requests name the user as the local scheduler knows them, by the connection's peer
+    // credentials: cancelling a job takes its owner. libcups would do the same once refused.
+    void authenticateAsPeer() {
+        if (cupsServer()[0] == '/')
+            httpSetAuthString(http_, "PeerCred", cupsUser());
+    }
 
 private:
     bool goOn();
@@ -230,6 +236,10 @@ IppMessage ServiceConnection::ask(ipp_t* request, const char* resource, QFile* d
         if (state == IPP_STATE_ERROR)
             return nullptr;
     }
+    // What follows the message, such as the last chunk of a chunked body, is read too, so that the next
+    // request begins on a connection that waits for it.
+    if (httpGetState(http_) != HTTP_STATE_WAITING)
+        httpFlush(http_);
     return answer;
 }
 
@@ -415,6 +425,7 @@ void cancelJob(ServiceConnection& service, const char* printerUri, const char* r
     ippAddString(cancel, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri);
     ippAddInteger(cancel, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
     ippAddString(cancel, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    service.authenticateAsPeer();
     service.ask(cancel, resource);
 }
 

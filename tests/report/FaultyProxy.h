@@ -34,7 +34,7 @@ public:
         KillInRequest,  // the scheduler is killed once part of the request came in; the connection breaks
         GarbleAnswer,   // the answer is replaced by bytes that are no HTTP answer, then the connection closed
         TruncateAnswer, // the answer's first half is passed on, then the connection closed
-        LateAnswers,    // every answer is passed on two seconds after it began
+        LateAnswers,    // every answer from the request on is passed on two seconds after it began
     };
     static constexpr auto lateBy = std::chrono::seconds(2);
 
@@ -238,7 +238,7 @@ private:
     }
 
     bool answerDue(const Link& link) const {
-        return fault_ != Fault::LateAnswers || link.phase != Phase::Answer ||
+        return fault_ != Fault::LateAnswers || link.request < faultAt_ || link.phase != Phase::Answer ||
                std::chrono::steady_clock::now() >= link.answerBegan + lateBy;
     }
 
@@ -321,7 +321,7 @@ private:
     mutable std::mutex mutex_;
     std::atomic<Fault> fault_{Fault::None};
     int requests_ = 0;
-    int faultAt_ = 0;
+    std::atomic<int> faultAt_{0};
     int actionAt_ = 0;
     std::function<void()> action_;
     std::atomic<bool> faulted_{false};

@@ -101,6 +101,7 @@ private slots:
     void faultAtOneMomentOfTheRun();
     void endingTheProgramLeavesNoPageBehind_data();
     void endingTheProgramLeavesNoPageBehind();
+    void endingTheProgramCancelsTheRunsJob();
     void printedResultsFollowTheEntries_data();
     void printedResultsFollowTheEntries();
 
@@ -699,22 +700,22 @@ void TestPrintEndToEnd::faultAtOneMomentOfTheRun() {
         (box.title == QStringLiteral("Confirmation") ? ouiAt : boxAt) = turns.now();
     });
 
+    QString failure;
     if (boxes.isEmpty()) {
         clickPrint(answers, {QStringLiteral("&Oui")});
         QVERIFY(answers.allAnswered());
         QVERIFY2(answers.unexpected().isEmpty(), qPrintable(answers.unexpected().value(0).text));
         QCOMPARE(answers.seen().size(), 1);
     } else {
-        QString failure;
         printIntoFailureBox(answers, failure);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(boxes.contains(failure), qPrintable(failure));
     }
     user.stop();
-    qInfo("%s: longest freeze of the window %lld ms, %s %lld ms after Oui", QTest::currentDataTag(),
+    qInfo("%s: longest freeze of the window %lld ms, %s %lld ms after Oui %s", QTest::currentDataTag(),
           static_cast<long long>(turns.longest()), boxAt >= 0 ? "box" : "run ended",
-          static_cast<long long>((boxAt >= 0 ? boxAt : turns.now()) - ouiAt));
+          static_cast<long long>((boxAt >= 0 ? boxAt : turns.now()) - ouiAt), qPrintable(failure));
     QVERIFY(proxy.faulted());
     QVERIFY(!f.isPrinting());
     if (holds)
@@ -846,6 +847,49 @@ void TestPrintEndToEnd::endingTheProgramLeavesNoPageBehind() {
         QCOMPARE(jobsAfter, jobsBefore);
     QVERIFY(jobsAfter <= jobsBefore + 1);
     QVERIFY2(scheduler_.waitForJobs(jobsAfter), qPrintable(scheduler_.log().right(3000)));
+}
+
+// Ended while the answer to the job is late, the run still learns the job's number and cancels it. The
+// queue holds its jobs meanwhile, so that the page cannot come out before the cancellation.
+void TestPrintEndToEnd::endingTheProgramCancelsTheRunsJob() {
+    WindowSet windows(year{2009} / June / 15);
+    ModalAnswerer answers;
+    solvaren::endOnTerminationSignals();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString socket = folder.filePath(QStringLiteral("proxy.sock"));
+    FaultyProxy proxy(socket, scheduler_.socket(), static_cast<pid_t>(scheduler_.processId()));
+    QVERIFY(proxy.listening());
+    QVERIFY(scheduler_.client(QStringLiteral("cupsdisable"), {queueName}));
+    struct Restore {
+        PrivateScheduler& scheduler;
+        ~Restore() { scheduler.client(QStringLiteral("cupsenable"), {queueName}); }
+    } restore{scheduler_};
+    const ThroughProxy through(socket);
+    // The printers and the default printer come at once; the answer to the job is late.
+    proxy.onAnswer(2, [&proxy] { proxy.arm(Fault::LateAnswers, 1); });
+    const qsizetype jobsBefore = scheduler_.jobs().size();
+
+    bool ended = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (programform->isPrinting() && !ended && proxy.holding()) {
+            ended = true;
+            ::kill(::getpid(), SIGTERM);
+        }
+    });
+    const int quitsBefore = solvaren::terminationRequestCount();
+    watch.start();
+    clickPrint(answers, {QStringLiteral("&Oui")});
+    watch.stop();
+
+    QVERIFY(ended);
+    QCOMPARE(solvaren::terminationRequestCount(), quitsBefore + 1);
+    QVERIFY2(answers.unexpected().isEmpty(), qPrintable(answers.unexpected().value(0).text));
+    const QList<Job> jobs = scheduler_.jobs();
+    QCOMPARE(jobs.size(), jobsBefore + 1);
+    QCOMPARE(jobs.last().state, QStringLiteral("canceled"));
 }
 
 void TestPrintEndToEnd::printedResultsFollowTheEntries_data() {
