@@ -175,6 +175,8 @@ bool ServiceConnection::sendDocument(QFile& document) {
             break;
         if (httpWrite2(http_, chunk, static_cast<size_t>(read)) < 0 || !goOnWhenDue())
             return false;
+        // A service that takes the page, however slowly, is answering: the wait starts again.
+        deadline_ = Clock::now() + answerWait;
     }
     // The chunk of no length that ends the document.
     return httpWrite2(http_, "", 0) >= 0;
