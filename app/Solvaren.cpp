@@ -43,6 +43,7 @@ void exitWithoutPlatform(QtMsgType type, const QMessageLogContext& context, cons
 
 int main(int argc, char* argv[]) {
     reopenClosedStandardStreams();
+    ignoreBrokenPipes();
     // A usage, the version or a refused argument is answered before the application object, which connects
     // to the display; Qt's own options are left for it.
     if (const int status = answerCommandLine(argc, argv); status >= 0)

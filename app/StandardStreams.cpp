@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 void reopenClosedStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -16,4 +17,8 @@ void reopenClosedStandardStreams() {
             close(opened);
         }
     }
+}
+
+void ignoreBrokenPipes() {
+    std::signal(SIGPIPE, SIG_IGN);
 }

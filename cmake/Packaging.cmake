@@ -48,8 +48,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come from dpkg-shlibdeps; among them libqt6gui6, which on Debian 12 also
-# holds the X11 and offscreen platform plugins and the JPEG reader, and libqt6printsupport6 with the print
-# plugin. What the program reads at run time is added by hand: the
+# holds the X11 and offscreen platform plugins, the JPEG reader and the PDF writer the printing module draws
+# the page with. What the program reads at run time is added by hand: the
 # windows are laid out in Arial's widths, which Liberation Sans has, and Qt's own dialog and edit-menu texts
 # come in French from the translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

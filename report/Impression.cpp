@@ -1,9 +1,9 @@
 #include "report/Impression.h"
 
-#include "core/failure.h"
-#include "report/PrintingModule.h"
 #include "controls/Palette.h"
 #include "controls/ScreenFont.h"
+#include "core/failure.h"
+#include "report/PrintingModule.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -370,7 +370,14 @@ void TQuickReportImage::print(const ReportSnapshot& snapshot, const std::functio
     case Status::Abandoned:
         return;
     case Status::NoService:
-        throw solvaren::Failure("Le service d'impression ne répond pas : rien n'a été imprimé");
+        throw solvaren::Failure(outcome.pageMayComeOut
+                                    ? "Le service d'impression ne répond pas : la page peut encore sortir"
+                                    : "Le service d'impression ne répond pas : rien n'a été imprimé");
+    case Status::Garbled:
+        throw solvaren::Failure(
+            outcome.pageMayComeOut
+                ? "Le service d'impression a donné une réponse illisible : la page peut encore sortir"
+                : "Le service d'impression a donné une réponse illisible : rien n'a été imprimé");
     case Status::NoDefaultPrinter:
         throw solvaren::Failure("Aucune imprimante par défaut n'est choisie : rien n'a été imprimé");
     case Status::NoPrinter:

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the report hands the printing module for one page, and what the module answers. The module holds
-// the part of a print run that speaks to the printing system (Qt's print support for the page, CUPS for the
+// the part of a print run that speaks to the printing system (Qt's PDF writer for the page, CUPS for the
 // printers and the job); it is a library of its own, loaded at the first print, so that a start of the
 // program loads none of it.
 
@@ -32,15 +32,19 @@ struct Outcome {
         Printed,
         NoDefaultPrinter, // the service answered: printers exist, none is the default
         NoPrinter,        // the service answered: there is no printer
-        NoService,        // no print service could be reached, or it did not answer in time
+        NoService,        // no print service could be reached, it did not answer in time or it went away
+        Garbled,          // the print service's answer was no answer one can read
         NotOpened,        // the printer did not open the document
         NotHandedOver,    // the document did not reach the printer
-        Refused,          // CUPS refused the request, for `reason`
+        Refused,          // the print service refused the request, for `reason`
         Abandoned,        // the program is ending: nothing was printed
     };
     Status status = Status::Printed;
     QString printerName;
     std::string reason;
+    // Whether the print service holds the whole page although the run did not learn what it made of it:
+    // the page may still come out.
+    bool pageMayComeOut = false;
 };
 
 // The module's one entry point, found by this name: prints the page of `request` on the system's default

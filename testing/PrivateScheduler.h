@@ -325,6 +325,11 @@ public:
     }
     static bool resume(qint64 id) { return id > 0 && ::kill(static_cast<pid_t>(id), SIGCONT) == 0; }
 
+    // The scheduler's process id; 0 when it is not running.
+    qint64 processId() const {
+        return cupsd_ && cupsd_->state() == QProcess::Running ? cupsd_->processId() : 0;
+    }
+
 private:
     QString ipp(const QString& resource, const QString& request) const {
         const QString uri =

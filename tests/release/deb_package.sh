@@ -66,7 +66,7 @@ needs_owner() {
 
 # The libraries the program and its printing module link, from dpkg-shlibdeps, and what it loads by name at
 # run time.
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   needs "$package" "linked"
 done
 plugin_dir=$("$qtpaths" --query QT_INSTALL_PLUGINS)
@@ -93,10 +93,13 @@ done
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 [ -f "$root/usr/lib/$multiarch/solvaren/libsolvaren-printing.so" ] ||
   fail "not in the package: /usr/lib/$multiarch/solvaren/libsolvaren-printing.so"
-# Qt's print support comes with the module alone: a start of the program does not load it.
-if readelf -d "$root/usr/bin/solvaren" | grep -q 'NEEDED.*libQt6PrintSupport'; then
-  fail "/usr/bin/solvaren links Qt's print support itself"
-fi
+# Neither the program nor the module links Qt's print support: the module draws the page with Qt's PDF writer
+# and hands it to the print service itself, so no lookup of Qt's can hold the window.
+for file in "$root/usr/bin/solvaren" "$root/usr/lib/$multiarch/solvaren/libsolvaren-printing.so"; do
+  if readelf -d "$file" | grep -q 'NEEDED.*libQt6PrintSupport'; then
+    fail "${file#"$root"} links Qt's print support"
+  fi
+done
 # Built hardened as Debian builds its programs. Control-flow protection is left out of the check: Debian 12's
 # C start files carry no IBT/SHSTK marks, so no program linked there (its own lpstat neither) can have it.
 # A Debug build (the sanitizers') goes without the checked buffer functions, which need the optimiser.

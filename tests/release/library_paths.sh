@@ -55,7 +55,7 @@ mkdir "$planted"
 for library in $(ldd "$module" "$program" | awk '/libQt6/ {print $3}' | sort -u); do
   cp "$library" "$planted/"
 done
-[ -e "$planted/libQt6PrintSupport.so.6" ] || fail "the module does not link Qt's print support"
+[ -e "$planted/libQt6Gui.so.6" ] || fail "the module does not link Qt's GUI library"
 
 # The module, loaded from that folder as the program loads it at the first print. Built with the
 # sanitizers, it needs their runtime loaded first, which Python does not do by itself.
@@ -64,7 +64,7 @@ maps=$(cd "$planted" && LD_PRELOAD=$preload ASAN_OPTIONS=detect_leaks=0 "$python
 import ctypes, sys
 ctypes.CDLL(sys.argv[1])
 print(open("/proc/self/maps").read())' "$module") || fail "the module does not load"
-grep -q "libQt6PrintSupport" <<<"$maps" || fail "the module loaded without Qt's print support"
+grep -q "libQt6Gui" <<<"$maps" || fail "the module loaded without Qt's GUI library"
 grep -F "$planted/" <<<"$maps" && fail "the module mapped a library of the current folder"
 
 # The program, started from that folder.

@@ -1,3 +1,9 @@
+#include "controls/BarChart.h"
+#include "controls/FlatComboBox.h"
+#include "controls/FlatEdit.h"
+#include "controls/FlatMaskEdit.h"
+#include "controls/PictureBox.h"
+#include "controls/SpinEditInteger.h"
 #include "core/conversions.h"
 #include "core/patient.h"
 #include "report/Impression.h"
@@ -5,17 +11,13 @@
 #include "testing/PageText.h"
 #include "testing/PrivateScheduler.h"
 #include "testing/WindowSet.h"
-#include "controls/BarChart.h"
-#include "controls/FlatComboBox.h"
-#include "controls/FlatEdit.h"
-#include "controls/FlatMaskEdit.h"
-#include "controls/PictureBox.h"
-#include "controls/SpinEditInteger.h"
+#include "tests/report/FaultyProxy.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cups/cups.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -94,8 +97,11 @@ private slots:
     void stalledServerPrintsThePatientOnScreenAtOui();
     void serviceNotAnsweringShowsItsMessage_data();
     void serviceNotAnsweringShowsItsMessage();
-    void endingSignalLeavesNoPageBehind_data();
-    void endingSignalLeavesNoPageBehind();
+    void faultAtOneMomentOfTheRun_data();
+    void faultAtOneMomentOfTheRun();
+    void endingTheProgramLeavesNoPageBehind_data();
+    void endingTheProgramLeavesNoPageBehind();
+    void endingTheProgramCancelsTheRunsJob();
     void printedResultsFollowTheEntries_data();
     void printedResultsFollowTheEntries();
 
@@ -551,69 +557,339 @@ void TestPrintEndToEnd::serviceNotAnsweringShowsItsMessage() {
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
-void TestPrintEndToEnd::endingSignalLeavesNoPageBehind_data() {
-    QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGHUP") << SIGHUP;
+namespace {
+
+using Fault = FaultyProxy::Fault;
+
+// The module's libcups asks the proxy instead of the scheduler while it lives, and the user's choice of
+// printer is left to the service, so that the run asks for the printers (its first request), the default
+// printer (its second) and makes the job (its third).
+struct ThroughProxy {
+    explicit ThroughProxy(const QString& socket) : destination(qgetenv("LPDEST")) {
+        qunsetenv("LPDEST");
+        cupsSetServer(socket.toLocal8Bit().constData());
+    }
+    ~ThroughProxy() {
+        // Back to CUPS_SERVER, the private scheduler's socket.
+        cupsSetServer(nullptr);
+        qputenv("LPDEST", destination);
+    }
+    ThroughProxy(const ThroughProxy&) = delete;
+    ThroughProxy& operator=(const ThroughProxy&) = delete;
+    QByteArray destination;
+};
+
+// The longest time the event loop did not turn during a print run, and when the run ended.
+class TurnWatch : public QObject {
+public:
+    TurnWatch() {
+        clock_.start();
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const qint64 now = clock_.elapsed();
+            if (programform->isPrinting()) {
+                if (last_ >= 0)
+                    longest_ = std::max(longest_, now - last_);
+                last_ = now;
+            } else if (last_ >= 0 && end_ < 0) {
+                end_ = now;
+                longest_ = std::max(longest_, now - last_);
+            }
+        });
+        timer_.start();
+    }
+    qint64 now() const { return clock_.elapsed(); }
+    qint64 longest() const { return longest_; }
+
+private:
+    QElapsedTimer clock_;
+    QTimer timer_;
+    qint64 last_ = -1;
+    qint64 end_ = -1;
+    qint64 longest_ = 0;
+};
+
+const QString noAnswerNothingPrinted =
+    QStringLiteral("Le service d'impression ne répond pas : rien n'a été imprimé.");
+const QString noAnswerPageMayComeOut =
+    QStringLiteral("Le service d'impression ne répond pas : la page peut encore sortir.");
+
+} // namespace
+
+void TestPrintEndToEnd::faultAtOneMomentOfTheRun_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("request");
+    // The texts the box may show; none when the page prints without a box.
+    QTest::addColumn<QStringList>("boxes");
+    // The pages that come out once the service is back.
+    QTest::addColumn<int>("pages");
+    const auto row = [](const char* name, Fault fault, int request, const QStringList& boxes, int pages) {
+        QTest::newRow(name) << static_cast<int>(fault) << request << boxes << pages;
+    };
+    row("stopped at the printer list", Fault::StopAtRequest, 1, {noAnswerNothingPrinted}, 0);
+    row("stopped at the default printer", Fault::StopAtRequest, 2, {noAnswerNothingPrinted}, 0);
+    // The whole page reached the stopped service, which prints it once it goes on.
+    row("stopped at the job", Fault::StopAtRequest, 3, {noAnswerPageMayComeOut}, 1);
+    row("stopped after the document", Fault::StopAtAnswer, 3, {noAnswerPageMayComeOut}, 1);
+    row("every answer 2 s late", Fault::LateAnswers, 1, {}, 1);
+    // Whether the page had all gone out when the connection broke depends on the sockets' buffers.
+    row("killed in the document", Fault::KillInRequest, 3, {noAnswerNothingPrinted, noAnswerPageMayComeOut},
+        0);
+    row("a garbage answer to the job", Fault::GarbleAnswer, 3,
+        {QStringLiteral(
+            "Le service d'impression a donné une réponse illisible : la page peut encore sortir.")},
+        1);
+    row("a truncated answer to the printer list", Fault::TruncateAnswer, 1,
+        {QStringLiteral("Le service d'impression a donné une réponse illisible : rien n'a été imprimé.")}, 0);
 }
 
-void TestPrintEndToEnd::endingSignalLeavesNoPageBehind() {
-    QFETCH(int, signal);
+void TestPrintEndToEnd::faultAtOneMomentOfTheRun() {
+    QFETCH(int, fault);
+    QFETCH(int, request);
+    QFETCH(QStringList, boxes);
+    QFETCH(int, pages);
+    const auto kind = static_cast<Fault>(fault);
+    const bool holds =
+        kind == Fault::StopAtRequest || kind == Fault::StopAtAnswer || kind == Fault::LateAnswers;
+    WindowSet windows(year{2009} / June / 15);
+    Tprogramform& f = *programform;
+    ModalAnswerer answers;
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString socket = folder.filePath(QStringLiteral("proxy.sock"));
+    FaultyProxy proxy(socket, scheduler_.socket(), static_cast<pid_t>(scheduler_.processId()));
+    QVERIFY(proxy.listening());
+    const qsizetype jobsBefore = scheduler_.jobs().size();
+    struct Restore {
+        PrivateScheduler& scheduler;
+        FaultyProxy& proxy;
+        ~Restore() {
+            proxy.resume();
+            if (scheduler.processId() == 0) {
+                scheduler.stop();
+                scheduler.start();
+            }
+        }
+    } restore{scheduler_, proxy};
+    const ThroughProxy through(socket);
+    proxy.arm(kind, request);
+
+    // A click on Calculer once the service holds the run: its effect is seen while the service still
+    // holds it.
+    QStringList handled;
+    connect(f.Image10, &PictureBox::clicked, this, [&] {
+        handled.append(!programform->isPrinting() ? QStringLiteral("outside the run")
+                       : proxy.holding()          ? QStringLiteral("while the service holds the run")
+                                                  : QStringLiteral("during the run"));
+    });
+    bool clicked = false;
+    QTimer user;
+    user.setInterval(20);
+    connect(&user, &QTimer::timeout, this, [&] {
+        if (!clicked && f.isPrinting() && proxy.holding()) {
+            clicked = true;
+            QTest::mouseClick(f.Image10, Qt::LeftButton);
+        }
+    });
+    user.start();
+    const TurnWatch turns;
+    qint64 ouiAt = -1;
+    qint64 boxAt = -1;
+    connect(&answers, &ModalAnswerer::answered, this, [&](const ModalAnswerer::Seen& box) {
+        (box.title == QStringLiteral("Confirmation") ? ouiAt : boxAt) = turns.now();
+    });
+
+    QString failure;
+    if (boxes.isEmpty()) {
+        clickPrint(answers, {QStringLiteral("&Oui")});
+        QVERIFY(answers.allAnswered());
+        QVERIFY2(answers.unexpected().isEmpty(), qPrintable(answers.unexpected().value(0).text));
+        QCOMPARE(answers.seen().size(), 1);
+    } else {
+        printIntoFailureBox(answers, failure);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(boxes.contains(failure), qPrintable(failure));
+    }
+    user.stop();
+    qInfo("%s: longest freeze of the window %lld ms, %s %lld ms after Oui %s", QTest::currentDataTag(),
+          static_cast<long long>(turns.longest()), boxAt >= 0 ? "box" : "run ended",
+          static_cast<long long>((boxAt >= 0 ? boxAt : turns.now()) - ouiAt), qPrintable(failure));
+    QVERIFY(proxy.faulted());
+    QVERIFY(!f.isPrinting());
+    if (holds)
+        QCOMPARE(handled, QStringList{QStringLiteral("while the service holds the run")});
+
+    // The service back: what it was sent meanwhile reaches it, and it prints what it holds whole.
+    if (kind == Fault::KillInRequest) {
+        scheduler_.stop();
+        const QString error = scheduler_.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else {
+        proxy.resume();
+        QTRY_VERIFY(proxy.delivered());
+    }
+    QVERIFY2(scheduler_.waitForJobs(jobsBefore + pages), qPrintable(scheduler_.log().right(3000)));
+    const QList<Job> jobs = scheduler_.jobs();
+    QCOMPARE(jobs.size(), jobsBefore + pages);
+    for (qsizetype i = jobsBefore; i < jobs.size(); ++i)
+        QCOMPARE(jobs[i].state, QStringLiteral("completed"));
+}
+
+void TestPrintEndToEnd::endingTheProgramLeavesNoPageBehind_data() {
+    // How the program is ended: a signal, or 0 for Quitter then Oui, -1 for a right-click then Oui.
+    QTest::addColumn<int>("ending");
+    // Whether it ends while the page is drawn, else while the service holds the page.
+    QTest::addColumn<bool>("whileDrawing");
+    QTest::newRow("SIGTERM while the page is drawn") << SIGTERM << true;
+    QTest::newRow("Quitter while the page is drawn") << 0 << true;
+    QTest::newRow("right-click while the page is drawn") << -1 << true;
+    QTest::newRow("SIGTERM while the service holds the page") << SIGTERM << false;
+    QTest::newRow("SIGINT while the service holds the page") << SIGINT << false;
+    QTest::newRow("SIGHUP while the service holds the page") << SIGHUP << false;
+}
+
+void TestPrintEndToEnd::endingTheProgramLeavesNoPageBehind() {
+    QFETCH(int, ending);
+    QFETCH(bool, whileDrawing);
     WindowSet windows(year{2009} / June / 15);
     ModalAnswerer answers;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString socket = folder.filePath(QStringLiteral("proxy.sock"));
+    FaultyProxy proxy(socket, scheduler_.socket(), static_cast<pid_t>(scheduler_.processId()));
+    QVERIFY(proxy.listening());
+    const ThroughProxy through(socket);
     // The run's files go to a temporary folder of the test's own.
     QTemporaryDir temporary;
     QVERIFY(temporary.isValid());
     const QByteArray temporaryBefore = qgetenv("TMPDIR");
     qputenv("TMPDIR", temporary.path().toLocal8Bit());
     solvaren::endOnTerminationSignals();
+    // The service stops as the job comes in, after the printers and the default printer.
+    if (!whileDrawing)
+        proxy.arm(Fault::StopAtRequest, 3);
+    struct Restore {
+        FaultyProxy& proxy;
+        QByteArray temporary;
+        ~Restore() {
+            proxy.resume();
+            qputenv("TMPDIR", temporary);
+        }
+    } restore{proxy, temporaryBefore};
+    const qsizetype jobsBefore = scheduler_.jobs().size();
 
-    // Once the page lies on disk, the server stops, so that the run waits while handing it over; then the
-    // signal comes.
-    qint64 stopped = 0;
-    bool pageSeen = false;
-    bool signalled = false;
+    // What the user does reaches the window as input queued for it, handled at the run's next turn.
+    const auto endTheProgram = [ending] {
+        if (ending > 0) {
+            ::kill(::getpid(), ending);
+        } else if (ending == 0) {
+            const QPointF centre = QRectF(programform->Image8->rect()).center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    programform->Image8,
+                    new QMouseEvent(type, centre, programform->Image8->mapToGlobal(centre), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                    Qt::NoModifier));
+        } else {
+            const QPoint inside(20, 20);
+            QCoreApplication::postEvent(programform, new QContextMenuEvent(QContextMenuEvent::Mouse, inside,
+                                                                           programform->mapToGlobal(inside)));
+        }
+    };
+    std::atomic<bool> ended{false};
+    // The page is drawn once the default printer is known: the program is ended as its answer reaches
+    // the run.
+    if (whileDrawing)
+        proxy.onAnswer(2, [&] {
+            ended = true;
+            endTheProgram();
+        });
     QTimer watch;
     watch.setInterval(0);
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (!programform->isPrinting() || signalled)
-            return;
-        const QFileInfoList files = QDir(temporary.path()).entryInfoList(QDir::Files);
-        if (!pageSeen && !files.isEmpty() && files.first().size() > 0) {
-            pageSeen = true;
-            stopped = scheduler_.pause();
-        } else if (pageSeen) {
-            signalled = true;
-            ::kill(::getpid(), signal);
+        if (!whileDrawing && programform->isPrinting() && !ended && proxy.holding()) {
+            ended = true;
+            endTheProgram();
         }
     });
+
+    const int quitsBefore = solvaren::terminationRequestCount();
+    watch.start();
+    QStringList expected{QStringLiteral("&Oui")};
+    if (ending <= 0)
+        expected.append(QStringLiteral("&Oui"));
+    clickPrint(answers, expected);
+    watch.stop();
+
+    QVERIFY(ended);
+    // The program ended as its quit ends it, the run with it, without a box.
+    QCOMPARE(solvaren::terminationRequestCount(), quitsBefore + 1);
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(answers.unexpected().isEmpty(), qPrintable(answers.unexpected().value(0).text));
+    QCOMPARE(answers.seen().size(), expected.size());
+    if (ending <= 0)
+        QCOMPARE(answers.seen().last().text,
+                 QStringLiteral("Voulez-vous vraiment quitter le programme ?           "));
+    QVERIFY(!programform->isPrinting());
+    const QStringList left =
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+
+    // Ended before the page was handed over, the run made no job; ended while the service held the whole
+    // page, the run could not learn of a job to cancel, and the service may print it once it goes on. No
+    // job of the run is left unfinished either way.
+    proxy.resume();
+    QTRY_VERIFY(proxy.delivered());
+    const qsizetype jobsAfter = scheduler_.jobs().size();
+    if (whileDrawing)
+        QCOMPARE(jobsAfter, jobsBefore);
+    QVERIFY(jobsAfter <= jobsBefore + 1);
+    QVERIFY2(scheduler_.waitForJobs(jobsAfter), qPrintable(scheduler_.log().right(3000)));
+}
+
+// Ended while the answer to the job is late, the run still learns the job's number and cancels it. The
+// queue holds its jobs meanwhile, so that the page cannot come out before the cancellation.
+void TestPrintEndToEnd::endingTheProgramCancelsTheRunsJob() {
+    WindowSet windows(year{2009} / June / 15);
+    ModalAnswerer answers;
+    solvaren::endOnTerminationSignals();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString socket = folder.filePath(QStringLiteral("proxy.sock"));
+    FaultyProxy proxy(socket, scheduler_.socket(), static_cast<pid_t>(scheduler_.processId()));
+    QVERIFY(proxy.listening());
+    QVERIFY(scheduler_.client(QStringLiteral("cupsdisable"), {queueName}));
     struct Restore {
         PrivateScheduler& scheduler;
-        qint64& stopped;
-        QByteArray temporary;
-        ~Restore() {
-            PrivateScheduler::resume(stopped);
-            scheduler.cancelUnfinishedJobs();
-            qputenv("TMPDIR", temporary);
-        }
-    } restore{scheduler_, stopped, temporaryBefore};
+        ~Restore() { scheduler.client(QStringLiteral("cupsenable"), {queueName}); }
+    } restore{scheduler_};
+    const ThroughProxy through(socket);
+    // The printers and the default printer come at once; the answer to the job is late.
+    proxy.onAnswer(2, [&proxy] { proxy.arm(Fault::LateAnswers, 1); });
+    const qsizetype jobsBefore = scheduler_.jobs().size();
 
+    bool ended = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (programform->isPrinting() && !ended && proxy.holding()) {
+            ended = true;
+            ::kill(::getpid(), SIGTERM);
+        }
+    });
     const int quitsBefore = solvaren::terminationRequestCount();
     watch.start();
     clickPrint(answers, {QStringLiteral("&Oui")});
     watch.stop();
 
-    QVERIFY(pageSeen);
-    QVERIFY(stopped != 0);
-    QVERIFY(signalled);
-    // The signal ended the program as its quit does, the run with it, without a box.
+    QVERIFY(ended);
     QCOMPARE(solvaren::terminationRequestCount(), quitsBefore + 1);
-    QVERIFY(answers.allAnswered());
     QVERIFY2(answers.unexpected().isEmpty(), qPrintable(answers.unexpected().value(0).text));
-    QVERIFY(!programform->isPrinting());
-    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList());
+    const QList<Job> jobs = scheduler_.jobs();
+    QCOMPARE(jobs.size(), jobsBefore + 1);
+    QCOMPARE(jobs.last().state, QStringLiteral("canceled"));
 }
 
 void TestPrintEndToEnd::printedResultsFollowTheEntries_data() {
