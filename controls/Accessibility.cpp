@@ -45,18 +45,23 @@ qint64 nowMs() {
     return clock.elapsed();
 }
 
-bool recent(const QWidget* widget, const char* property) {
-    const QVariant at = widget->property(property);
-    return at.isValid() && nowMs() - at.toLongLong() < samePressMs;
+// One press through a screen reader reaches the widget twice, as a click and as a press action, in either
+// order. Each of the two takes a waiting other half of its press, if one came within the moment, and is
+// then no press of its own; else it counts and waits for its other half. A half is taken once: a second
+// real press, however soon, always counts.
+bool takeHalfOfPress(QWidget* widget, const char* own, const char* other) {
+    const QVariant at = widget->property(other);
+    if (at.isValid() && nowMs() - at.toLongLong() < samePressMs) {
+        widget->setProperty(other, QVariant());
+        return false;
+    }
+    widget->setProperty(own, nowMs());
+    return true;
 }
 
-// A press action on the widget: false when it repeats a mouse click just made on it, true otherwise, the
-// press being noted.
+// A press action on the widget: false when it is the other half of a mouse click just made on it.
 bool takeReaderPress(QWidget* widget) {
-    if (recent(widget, mouseClickProperty))
-        return false;
-    widget->setProperty(readerPressProperty, nowMs());
-    return true;
+    return takeHalfOfPress(widget, readerPressProperty, mouseClickProperty);
 }
 
 // What a window says without moving the focus: a plain object, no widget, so it has no place on screen and
@@ -662,10 +667,7 @@ bool followsClosingRightClick() {
 }
 
 bool takeMouseClick(QWidget* widget) {
-    if (recent(widget, readerPressProperty))
-        return false;
-    widget->setProperty(mouseClickProperty, nowMs());
-    return true;
+    return takeHalfOfPress(widget, mouseClickProperty, readerPressProperty);
 }
 
 } // namespace accessibility
