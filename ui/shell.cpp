@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTranslator>
 
 #include <sys/socket.h>
@@ -45,7 +47,42 @@ solvaren::FormatSettings formatSettingsOf(const QLocale& locale) {
                                                 locale.dateFormat(QLocale::ShortFormat).toStdString());
 }
 
+namespace {
+
+// The windows are drawn in the colours and metrics of one style, Fusion with its own light palette, whatever
+// the desktop chooses: a style named by QT_STYLE_OVERRIDE or -style moves texts and cuts digits, and a dark
+// palette from the platform theme (KDE's colour scheme, GTK's dark theme) draws texts near white on the
+// fields' pale faces. Every role is set, so that the desktop's palette fills in none, then or later.
+void fixedLook() {
+    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (!style)
+        return;
+    QApplication::setStyle(style);
+    const QPalette standard = style->standardPalette();
+    QPalette fixed;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        const auto colorGroup = static_cast<QPalette::ColorGroup>(group);
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colorRole = static_cast<QPalette::ColorRole>(role);
+            if (colorRole == QPalette::NoRole)
+                continue;
+            fixed.setBrush(colorGroup, colorRole, standard.brush(colorGroup, colorRole));
+        }
+    }
+    QApplication::setPalette(fixed);
+    // A platform theme also gives palettes of its own to some classes of widgets (GTK's to lists, buttons,
+    // labels and line edits); each of those classes takes the fixed palette as well.
+    for (const char* className :
+         {"QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView",
+          "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox", "QMenu", "QMenuBar", "QTextEdit",
+          "QTextControl", "QLineEdit", "QComboBox"})
+        QApplication::setPalette(fixed, className);
+}
+
+} // namespace
+
 void initializeApplication(QApplication& application) {
+    fixedLook();
     auto* translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
