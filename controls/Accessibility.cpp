@@ -45,23 +45,35 @@ qint64 nowMs() {
     return clock.elapsed();
 }
 
-// One press through a screen reader reaches the widget twice, as a click and as a press action, in either
-// order. Each of the two takes a waiting other half of its press, if one came within the moment, and is
-// then no press of its own; else it counts and waits for its other half. A half is taken once: a second
-// real press, however soon, always counts.
-bool takeHalfOfPress(QWidget* widget, const char* own, const char* other) {
-    const QVariant at = widget->property(other);
-    if (at.isValid() && nowMs() - at.toLongLong() < samePressMs) {
-        widget->setProperty(other, QVariant());
+bool within(const QWidget* widget, const char* property, qint64 ms) {
+    const QVariant at = widget->property(property);
+    return at.isValid() && nowMs() - at.toLongLong() < ms;
+}
+
+// Orca tries its click again 0.8 s after the first when it does not see the pointer move.
+constexpr qint64 clickRetryMs = 1200;
+
+// One press through Orca reaches the widget as one or two clicks (the second a retry, when Orca did not
+// see the pointer move) and then, when neither seemed to land, as the press action. The press action ends
+// the press: it takes the clicks of the moment before it, and is then no press of its own; alone, it
+// counts, and takes the clicks that reach the widget late. A click that follows another within a retry's
+// time while a screen reader listens is that retry. So a later press, however soon after the action that
+// ended the one before, always counts.
+bool takeReaderPress(QWidget* widget) {
+    if (within(widget, mouseClickProperty, samePressMs)) {
+        widget->setProperty(mouseClickProperty, QVariant());
         return false;
     }
-    widget->setProperty(own, nowMs());
+    widget->setProperty(readerPressProperty, nowMs());
     return true;
 }
 
-// A press action on the widget: false when it is the other half of a mouse click just made on it.
-bool takeReaderPress(QWidget* widget) {
-    return takeHalfOfPress(widget, readerPressProperty, mouseClickProperty);
+bool takeClick(QWidget* widget) {
+    if (within(widget, readerPressProperty, samePressMs))
+        return false;
+    const bool retry = QAccessible::isActive() && within(widget, mouseClickProperty, clickRetryMs);
+    widget->setProperty(mouseClickProperty, nowMs());
+    return !retry;
 }
 
 // What a window says without moving the focus: a plain object, no widget, so it has no place on screen and
@@ -667,7 +679,7 @@ bool followsClosingRightClick() {
 }
 
 bool takeMouseClick(QWidget* widget) {
-    return takeHalfOfPress(widget, mouseClickProperty, readerPressProperty);
+    return takeClick(widget);
 }
 
 } // namespace accessibility

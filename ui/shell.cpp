@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <QWindow>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -153,7 +154,26 @@ protected:
         const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
         if (!screen)
             return;
-        const QRect area = screen->availableGeometry();
+        centreOn(screen->availableGeometry());
+        // A window manager adds its frame only once the box is mapped, and keeps the box where it stood
+        // (openbox puts a 20-pixel title bar above it). When the box is first drawn its frame is known, and
+        // the box is centred again, frame included.
+        if (QWindow* window = windowHandle())
+            window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched == windowHandle()) {
+            watched->removeEventFilter(this);
+            const QScreen* screen = this->screen();
+            if (screen && frameGeometry() != geometry())
+                centreOn(screen->availableGeometry());
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
+private:
+    void centreOn(const QRect& area) {
         const QSize size = frameGeometry().size();
         move(area.left() + (area.width() - size.width()) / 2,
              area.top() + (area.height() - size.height()) / 2);

@@ -324,10 +324,18 @@ private slots:
         QTRY_COMPARE(weight->value(), 65);
         QTRY_VERIFY(!weight->downButton()->isDown());
         QTest::mouseClick(weight->downButton(), Qt::LeftButton);
-        QCOMPARE(weight->value(), 65);
-        // One click is the other half of one press: a second click, however soon, is a press of its own.
         QTest::mouseClick(weight->downButton(), Qt::LeftButton);
-        QCOMPARE(weight->value(), 64);
+        QCOMPARE(weight->value(), 65);
+
+        // The action ends a press begun by a click: the next press, however soon, counts.
+        QTest::mouseClick(weight->upButton(), Qt::LeftButton);
+        press(up);
+        QTest::mouseClick(weight->upButton(), Qt::LeftButton);
+        press(up);
+        QTRY_COMPARE(weight->value(), 67);
+        QTRY_VERIFY(!weight->upButton()->isDown());
+        QTest::qWait(150);
+        QCOMPARE(weight->value(), 67);
         weight->setValue(65);
 
         // Clicks alone, and presses alone, each count.
