@@ -33,7 +33,7 @@ const char* const filteringProperty = "solvarenAccessibleFiltering";
 const char* const mouseClickProperty = "solvarenMouseClickAt";
 const char* const readerPressProperty = "solvarenReaderPressAt";
 
-// A screen reader's fallback comes within a second or two of the click it did not see land.
+// Orca's press action comes within a second or two of the clicks it did not see land.
 constexpr qint64 samePressMs = 2500;
 
 qint64 nowMs() {
@@ -68,8 +68,12 @@ bool takeReaderPress(QWidget* widget) {
     return true;
 }
 
+// The clicks Orca made before its action reach the widget after it only when the program was busy, a
+// fraction of a second: a click later than this is the user's next press, heard the new value first.
+constexpr qint64 lateClickMs = 1000;
+
 bool takeClick(QWidget* widget) {
-    if (within(widget, readerPressProperty, samePressMs))
+    if (within(widget, readerPressProperty, lateClickMs))
         return false;
     const bool retry = QAccessible::isActive() && within(widget, mouseClickProperty, clickRetryMs);
     widget->setProperty(mouseClickProperty, nowMs());

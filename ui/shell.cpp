@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 
@@ -165,14 +166,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose && watched == windowHandle()) {
             watched->removeEventFilter(this);
-            const QScreen* screen = this->screen();
-            if (screen && frameGeometry() != geometry())
-                centreOn(screen->availableGeometry());
+            centreWithFrame(framingTries);
         }
         return QMessageBox::eventFilter(watched, event);
     }
 
 private:
+    // The manager may tell the frame a moment after the box is first drawn; without a manager there is
+    // none, and the box stays where it is.
+    static constexpr int framingTries = 20;
+    static constexpr int framingTryMs = 25;
+
+    void centreWithFrame(int triesLeft) {
+        if (frameGeometry() != geometry()) {
+            if (const QScreen* screen = this->screen())
+                centreOn(screen->availableGeometry());
+            return;
+        }
+        if (triesLeft > 0)
+            QTimer::singleShot(framingTryMs, this, [this, triesLeft] { centreWithFrame(triesLeft - 1); });
+    }
+
     void centreOn(const QRect& area) {
         const QSize size = frameGeometry().size();
         move(area.left() + (area.width() - size.width()) / 2,

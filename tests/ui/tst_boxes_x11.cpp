@@ -1,16 +1,19 @@
 // Where the confirmation and failure boxes stand on an X screen, as xwininfo reports them: centred on the
 // screen whatever their size, over the main window. Runs on a virtual X screen of its own
 // (testing/xvfb-session.sh, 1280 x 1024), with Qt's xcb platform and no window manager.
+#include "testing/ModalAnswerer.h"
 #include "testing/WindowSet.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -136,6 +139,14 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
             QSKIP("openbox is not installed");
         if (openbox_.state() == QProcess::NotRunning) {
+            // Its settings and log in a folder of its own, apart from another test's openbox.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("HOME"), openboxHome_.path());
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                               openboxHome_.filePath(QStringLiteral("config")));
+            environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                               openboxHome_.filePath(QStringLiteral("cache")));
+            openbox_.setProcessEnvironment(environment);
             openbox_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
             QVERIFY(openbox_.waitForStarted());
             const auto managed = [] {
@@ -150,29 +161,25 @@ private slots:
         WindowSet windows(year_month_day{year{2009}, month{6}, day{15}});
         QVERIFY(QTest::qWaitForWindowExposed(programform));
         // The manager frames the box as it maps it, and the box may move then: once the manager has told
-        // the frame, it is read until it stands centred, a few polls at most.
+        // the frame, it is read until it stands centred, some forty turns at most. The box is answered
+        // here, so that no guard closes it meanwhile.
         const auto centred = [](const QRect& r) {
             return r.isValid() && std::abs(2 * r.x() + r.width() - 1280) <= 1 &&
                    std::abs(2 * r.y() + r.height() - 1024) <= 1;
         };
         QRect box;
-        int framedPolls = 0;
-        QTimer poll;
-        poll.setInterval(50);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!modal || !modal->windowHandle() || !modal->windowHandle()->isExposed())
-                return;
-            const QMargins frame = frameExtents(modal->winId());
-            if (frame.isNull())
-                return;
-            box = nativeGeometry(modal->winId()).marginsAdded(frame);
-            if (centred(box) || ++framedPolls == 5) {
-                poll.stop();
-                modal->reject();
+        ModalAnswerer answerer;
+        answerer.answerWith([&](QMessageBox& shown, const ModalAnswerer::Seen&) {
+            for (int turn = 0; turn < 40 && !centred(box); ++turn) {
+                QTest::qWait(50);
+                if (!shown.windowHandle() || !shown.windowHandle()->isExposed())
+                    continue;
+                const QMargins frame = frameExtents(shown.winId());
+                if (!frame.isNull())
+                    box = nativeGeometry(shown.winId()).marginsAdded(frame);
             }
+            return QStringLiteral("Escape");
         });
-        poll.start();
         if (kind == 0)
             solvaren::confirm(QStringLiteral("Voulez-vous vraiment quitter le programme ?"));
         else
@@ -193,6 +200,7 @@ private slots:
     }
 
 private:
+    QTemporaryDir openboxHome_;
     QProcess openbox_;
 };
 
