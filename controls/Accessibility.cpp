@@ -2,6 +2,7 @@
 
 #include "controls/BarChart.h"
 #include "controls/FlatComboBox.h"
+#include "controls/FlatEdit.h"
 #include "controls/FormulaLabel.h"
 #include "controls/HeaderBand.h"
 #include "controls/LinkLabel.h"
@@ -32,7 +33,7 @@ const char* const filteringProperty = "solvarenAccessibleFiltering";
 const char* const mouseClickProperty = "solvarenMouseClickAt";
 const char* const readerPressProperty = "solvarenReaderPressAt";
 
-// A screen reader's fallback comes within a second or two of the click it did not see land.
+// Orca's press action comes within a second or two of the clicks it did not see land.
 constexpr qint64 samePressMs = 2500;
 
 qint64 nowMs() {
@@ -44,18 +45,39 @@ qint64 nowMs() {
     return clock.elapsed();
 }
 
-bool recent(const QWidget* widget, const char* property) {
+bool within(const QWidget* widget, const char* property, qint64 ms) {
     const QVariant at = widget->property(property);
-    return at.isValid() && nowMs() - at.toLongLong() < samePressMs;
+    return at.isValid() && nowMs() - at.toLongLong() < ms;
 }
 
-// A press action on the widget: false when it repeats a mouse click just made on it, true otherwise, the
-// press being noted.
+// Orca tries its click again 0.8 s after the first when it does not see the pointer move.
+constexpr qint64 clickRetryMs = 1200;
+
+// One press through Orca reaches the widget as one or two clicks (the second a retry, when Orca did not
+// see the pointer move) and then, when neither seemed to land, as the press action. The press action ends
+// the press: it takes the clicks of the moment before it, and is then no press of its own; alone, it
+// counts, and takes the clicks that reach the widget late. A click that follows another within a retry's
+// time while a screen reader listens is that retry. So a later press, however soon after the action that
+// ended the one before, always counts.
 bool takeReaderPress(QWidget* widget) {
-    if (recent(widget, mouseClickProperty))
+    if (within(widget, mouseClickProperty, samePressMs)) {
+        widget->setProperty(mouseClickProperty, QVariant());
         return false;
+    }
     widget->setProperty(readerPressProperty, nowMs());
     return true;
+}
+
+// The clicks Orca made before its action reach the widget after it only when the program was busy, a
+// fraction of a second: a click later than this is the user's next press, heard the new value first.
+constexpr qint64 lateClickMs = 1000;
+
+bool takeClick(QWidget* widget) {
+    if (within(widget, readerPressProperty, lateClickMs))
+        return false;
+    const bool retry = QAccessible::isActive() && within(widget, mouseClickProperty, clickRetryMs);
+    widget->setProperty(mouseClickProperty, nowMs());
+    return !retry;
 }
 
 // What a window says without moving the focus: a plain object, no widget, so it has no place on screen and
@@ -147,9 +169,124 @@ public:
     }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
+    // The whole text is one run without attributes. A run reported as empty makes Orca split the text
+    // at each offset and drop the last character.
     QString attributes(int, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = 0;
+        *startOffset = 0;
+        *endOffset = characterCount();
         return {};
+    }
+};
+
+// A one-line field, read and edited as Qt's own line edit is, except that its text is one run without
+// attributes: Qt reports an empty run at each offset, which Orca reads as the text less its last character.
+class EditField : public QAccessibleWidget,
+                  public QAccessibleTextInterface,
+                  public QAccessibleEditableTextInterface {
+public:
+    explicit EditField(FlatEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+    FlatEdit* field() const { return static_cast<FlatEdit*>(widget()); }
+
+    using QAccessibleTextInterface::text;
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return field()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t != QAccessible::Value || field()->isReadOnly()) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        field()->setText(text);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = field()->isReadOnly();
+        state.editable = !state.readOnly;
+        state.selectableText = true;
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface && !field()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        if (startOffset > endOffset)
+            return {};
+        return field()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(field()->text().size()); }
+
+    void selection(int index, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (index == 0 && field()->hasSelectedText()) {
+            *startOffset = field()->selectionStart();
+            *endOffset = *startOffset + int(field()->selectedText().size());
+        }
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int index) override {
+        if (index == 0)
+            field()->deselect();
+    }
+    void setSelection(int index, int startOffset, int endOffset) override {
+        if (index == 0)
+            field()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+
+    // Where the field draws each character: inside its border and text margins, from the edge its
+    // alignment names; the fields are wide enough for their texts, which never scroll.
+    QRect characterRect(int offset) const override {
+        const QString shown = field()->text();
+        if (offset < 0 || offset >= shown.size())
+            return {};
+        const QFontMetrics metrics(field()->font());
+        const QMargins margins = field()->textMargins();
+        const QRect box = field()->rect().adjusted(margins.left() + 2, margins.top(), -margins.right() - 2,
+                                                   -margins.bottom());
+        int left = box.left();
+        if (field()->alignment() & Qt::AlignRight)
+            left = box.right() + 1 - metrics.horizontalAdvance(shown);
+        else if (field()->alignment() & Qt::AlignHCenter)
+            left = box.left() + (box.width() - metrics.horizontalAdvance(shown)) / 2;
+        const QRect local(left + metrics.horizontalAdvance(shown.left(offset)), box.top(),
+                          std::max(1, metrics.horizontalAdvance(shown.at(offset))), box.height());
+        return QRect(field()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = field()->mapFromGlobal(point);
+        return field()->rect().contains(local) ? field()->cursorPositionAt(local) : -1;
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override {
+        field()->setCursorPosition(endIndex);
+        field()->setCursorPosition(startIndex);
+    }
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        if (field()->isReadOnly())
+            return;
+        QString changed = field()->text();
+        changed.replace(startOffset, endOffset - startOffset, text);
+        field()->setText(changed);
     }
 };
 
@@ -489,6 +626,8 @@ QAccessibleInterface* create(const QString& className, QObject* object) {
         return new StepButton(button);
     if (auto* list = qobject_cast<FlatComboBox*>(widget))
         return new PickList(list);
+    if (auto* edit = qobject_cast<FlatEdit*>(widget))
+        return new EditField(edit);
     if (qobject_cast<BarChart*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Chart);
     if (auto* formula = qobject_cast<FormulaLabel*>(widget))
@@ -544,10 +683,7 @@ bool followsClosingRightClick() {
 }
 
 bool takeMouseClick(QWidget* widget) {
-    if (recent(widget, readerPressProperty))
-        return false;
-    widget->setProperty(mouseClickProperty, nowMs());
-    return true;
+    return takeClick(widget);
 }
 
 } // namespace accessibility

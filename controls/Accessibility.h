@@ -28,10 +28,12 @@ bool isIgnored(const QWidget* widget);
 void announce(const QWidget& from, const QString& text);
 
 // One press through a screen reader can reach a command both as its press action and as mouse clicks, in
-// either order: Orca clicks where the command is and, not seeing the pointer move, runs the press action
-// as well, and the clicks it made may arrive after the action. Within a moment of either, the other is
-// the same press. Called on a left click of the mouse: false when the click repeats a screen reader's press
-// just made on the widget (the caller then ignores it), true otherwise, the click being noted.
+// either order: Orca clicks where the command is (twice, when it does not see the pointer move) and then
+// runs the press action as well, and the clicks it made may arrive after the action. The action ends the
+// press: the clicks of the moment before it, or those arriving just after it, are the same press, and a
+// press after it always counts. Called on a left click of the mouse: false when the click belongs to a
+// screen reader's press already counted (the caller then ignores it), true otherwise, the click being
+// noted.
 bool takeMouseClick(QWidget* widget);
 
 // The same for a right-click that closes a window: Orca's second try at it lands on the window beneath,

@@ -86,6 +86,8 @@ void FlatComboBox::showPopup() {
     colors.setColor(QPalette::Base, face_);
     colors.setColor(QPalette::Window, face_);
     colors.setColor(QPalette::Text, Qt::black);
+    colors.setColor(QPalette::Highlight, palette::highlight);
+    colors.setColor(QPalette::HighlightedText, Qt::white);
     list->setPalette(colors);
     QComboBox::showPopup();
 
@@ -169,10 +171,11 @@ void FlatComboBox::paintEvent(QPaintEvent*) {
 
     // As the system's drop-down lists do, the focused list shows its item highlighted.
     QRect textArea(2, 2, arrow.left() - 4, area.height() - 4);
-    QColor textColor = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    // In fixed colours: the desktop's text colour may be near white, as pale as the face.
+    QColor textColor = isEnabled() ? QColor(Qt::black) : palette::borderColor;
     if (hasFocus() && currentIndex() >= 0) {
-        painter.fillRect(textArea, palette().color(QPalette::Active, QPalette::Highlight));
-        textColor = palette().color(QPalette::Active, QPalette::HighlightedText);
+        painter.fillRect(textArea, palette::highlight);
+        textColor = Qt::white;
     }
     painter.setPen(textColor);
     painter.setFont(font());

@@ -1,5 +1,6 @@
 #include "controls/FlatEdit.h"
 
+#include "controls/Accessibility.h"
 #include "controls/Palette.h"
 #include "controls/RefusedDrag.h"
 #include "controls/ScreenFont.h"
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace solvaren {
 
@@ -70,8 +73,20 @@ void FlatEdit::setText(const QString& text) {
     if (text == this->text() && cursorPosition() == 0 && !hasSelectedText() && keptSelectionStart_ < 0)
         return;
     keptSelectionStart_ = -1;
+    const QString before = this->text();
     QLineEdit::setText(text);
     setCursorPosition(0);
+    // The user, whose field changed under the caret without a key of theirs (a date put back, a field
+    // emptied), hears its name and new text as a screen reader tells of a focus arrival; Qt's own text
+    // change is not spoken.
+    if (hasFocus() && this->text() != before)
+        accessibility::announce(*this, spokenValue());
+}
+
+QString FlatEdit::spokenValue() const {
+    const QString shown = displayText();
+    const bool empty = std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    return accessibleName() + QLatin1Char(' ') + (empty ? QStringLiteral("vide") : shown);
 }
 
 void FlatEdit::setUpperCase(bool upper) {

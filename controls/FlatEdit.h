@@ -21,6 +21,8 @@ public:
     // A text set by the program shows from its first character, even when it is wider than the field;
     // QLineEdit would put the caret at its end and scroll its beginning out of sight.
     void setText(const QString& text);
+    // What a screen reader says of the field: its name and its text, or "vide".
+    QString spokenValue() const;
 
     // Letters typed or pasted are turned into capitals.
     void setUpperCase(bool upper);

@@ -40,6 +40,9 @@ constexpr QColor darkRed = colorFromNumber(168);
 constexpr QColor orange = colorFromNumber(33023);
 constexpr QColor salmon = colorFromNumber(8421631);
 
+// A focused list's item, and a selected text: white on 48, 140, 198, as Qt's Fusion style draws them.
+constexpr QColor highlight(48, 140, 198);
+
 } // namespace palette
 
 } // namespace solvaren

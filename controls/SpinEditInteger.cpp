@@ -50,7 +50,8 @@ protected:
         if (isDown())
             painter.fillRect(rect().adjusted(1, up_ ? 0 : 1, 0, 0), face_.darker(115));
         // A pixel-exact arrow, 5 pixels at its base and 3 rows high, centred on the button.
-        const QColor arrow = isEnabled() ? palette().color(QPalette::ButtonText) : palette::borderColor;
+        // Black on the pale face, whatever the desktop's button text colour.
+        const QColor arrow = isEnabled() ? QColor(Qt::black) : palette::borderColor;
         const int cx = width() / 2;
         const int top = (height() - 3) / 2;
         for (int row = 0; row < 3; ++row) {

@@ -1,5 +1,6 @@
 #include "ui/Propos.h"
 
+#include "controls/Accessibility.h"
 #include "controls/HeaderBand.h"
 #include "controls/LabelRow.h"
 #include "controls/LinkLabel.h"
@@ -77,6 +78,11 @@ void TProposForm::createCredits() {
         {"Label5", {56, 100, 289, 22}, u"Docteur VELDRANE", {21, false, palette::paleYellow}, centred}, this);
     Label2 = makeLabel(
         {"Label2", {56, 124, 289, 22}, profession, {16, false, QColorConstants::White}, centred}, this);
+    // The three lines are one sentence, read as one: a screen reader presenting the window passes over
+    // a label of one or two words, and would say "Logiciel développé par le" alone.
+    Label6->setAccessibleName(QStringLiteral("Logiciel développé par le Docteur VELDRANE, ") + profession);
+    accessibility::setIgnored(Label5);
+    accessibility::setIgnored(Label2);
     Label4 = makeLabel({"Label4", {60, 184, 77, 19}, u"Site Web :", bold, Left, LabelFit::Text}, this);
     Label1 = makeLabel({"Label1", {74, 204, 56, 19}, u"E mail :", bold, Left, LabelFit::Text}, this);
 }

@@ -414,6 +414,8 @@ void Tprogramform::FormCreate() {
 }
 
 void Tprogramform::Image5Click() {
+    // The focus first, so that a screen reader hears the name field emptied where the user now is.
+    EditNOM->setFocus(Qt::OtherFocusReason);
     EditNOM->setText(QString());
     EditPRENOM->setText(QString());
     EditNAISSANCE->setFieldText(QString());
@@ -421,7 +423,6 @@ void Tprogramform::Image5Click() {
     EDITPOIDS->setText(QStringLiteral("50"));
     COMBONAP->setCurrentIndex(1);
     emptyResults();
-    EditNOM->setFocus(Qt::OtherFocusReason);
     // Said after the name field, which the focus brings first.
     accessibility::announce(*this, QStringLiteral("Nouveau patient : résultats effacés"));
 }

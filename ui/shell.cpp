@@ -16,7 +16,11 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,7 +49,42 @@ solvaren::FormatSettings formatSettingsOf(const QLocale& locale) {
                                                 locale.dateFormat(QLocale::ShortFormat).toStdString());
 }
 
+namespace {
+
+// The windows are drawn in the colours and metrics of one style, Fusion with its own light palette, whatever
+// the desktop chooses: a style named by QT_STYLE_OVERRIDE or -style moves texts and cuts digits, and a dark
+// palette from the platform theme (KDE's colour scheme, GTK's dark theme) draws texts near white on the
+// fields' pale faces. Every role is set, so that the desktop's palette fills in none, then or later.
+void fixedLook() {
+    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (!style)
+        return;
+    QApplication::setStyle(style);
+    const QPalette standard = style->standardPalette();
+    QPalette fixed;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        const auto colorGroup = static_cast<QPalette::ColorGroup>(group);
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colorRole = static_cast<QPalette::ColorRole>(role);
+            if (colorRole == QPalette::NoRole)
+                continue;
+            fixed.setBrush(colorGroup, colorRole, standard.brush(colorGroup, colorRole));
+        }
+    }
+    QApplication::setPalette(fixed);
+    // A platform theme also gives palettes of its own to some classes of widgets (GTK's to lists, buttons,
+    // labels and line edits); each of those classes takes the fixed palette as well.
+    for (const char* className :
+         {"QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView",
+          "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox", "QMenu", "QMenuBar", "QTextEdit",
+          "QTextControl", "QLineEdit", "QComboBox"})
+        QApplication::setPalette(fixed, className);
+}
+
+} // namespace
+
 void initializeApplication(QApplication& application) {
+    fixedLook();
     auto* translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -116,7 +155,39 @@ protected:
         const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
         if (!screen)
             return;
-        const QRect area = screen->availableGeometry();
+        centreOn(screen->availableGeometry());
+        // A window manager adds its frame only once the box is mapped, and keeps the box where it stood
+        // (openbox puts a 20-pixel title bar above it). When the box is first drawn its frame is known, and
+        // the box is centred again, frame included.
+        if (QWindow* window = windowHandle())
+            window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched == windowHandle()) {
+            watched->removeEventFilter(this);
+            centreWithFrame(framingTries);
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
+private:
+    // The manager may tell the frame a moment after the box is first drawn; without a manager there is
+    // none, and the box stays where it is.
+    static constexpr int framingTries = 20;
+    static constexpr int framingTryMs = 25;
+
+    void centreWithFrame(int triesLeft) {
+        if (frameGeometry() != geometry()) {
+            if (const QScreen* screen = this->screen())
+                centreOn(screen->availableGeometry());
+            return;
+        }
+        if (triesLeft > 0)
+            QTimer::singleShot(framingTryMs, this, [this, triesLeft] { centreWithFrame(triesLeft - 1); });
+    }
+
+    void centreOn(const QRect& area) {
         const QSize size = frameGeometry().size();
         move(area.left() + (area.width() - size.width()) / 2,
              area.top() + (area.height() - size.height()) / 2);

@@ -184,6 +184,28 @@ class Session:
             heard = self.step("flat review: next item", lambda: keys("KP_Right"), r".")
         raise Failed("no item %r in its line" % word)
 
+    def field_text(self, name):
+        """The text of the field so named, read on the accessibility bus as Orca reads it."""
+        import atspi_session
+        from gi.repository import Atspi
+        app = atspi_session.find_application("solvaren", timeout=10)
+        pending = [app] if app is not None else []
+        while pending:
+            node = pending.pop()
+            if node.get_role_name() == "text" and node.get_name() == name:
+                return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+            pending.extend(c for c in (node.get_child_at_index(i) for i in range(node.get_child_count()))
+                           if c is not None)
+        raise Failed("no field %r on the accessibility bus" % name)
+
+    def tab_into_field(self, name, expect):
+        """Tab into a filled field: Orca says its name, then its whole text, as the field holds it."""
+        heard = self.step("Tab: " + name, lambda: keys("Tab"), expect)
+        text = self.field_text(name)
+        self.check("%s: its text %r said whole, once" % (name, text),
+                   bool(text) and heard.count(text) == 1 and
+                   re.search(r"\| %s( \|)? sélectionné" % re.escape(text), heard) is not None, heard)
+
     def opened_links(self):
         try:
             with open(self.opened) as found:
@@ -197,18 +219,20 @@ def steps(s):
     s.step("start: the window and its first focus", None, r"SOLVAREN.*Métabolisme de base", timeout=30,
            mark=s.program_mark)
     # Each field is said by its name first, before its selected text.
-    s.step("Tab: the name", lambda: keys("Tab"), r"^tabulation +\| Nom texte")
+    s.tab_into_field("Nom", r"^tabulation +\| Nom texte.*sélectionné")
     # Typing is echoed letter by letter, up to the last one.
     s.step("type the name", lambda: type_text("durand"), r"^d .*\| u .*\| r .*\| a .*\| n .*\| d\s*$", settle=1.0)
-    s.step("Tab: the first name", lambda: keys("Tab"), r"^tabulation +\| Prénom texte")
+    s.tab_into_field("Prénom", r"^tabulation +\| Prénom texte.*sélectionné")
     s.step("type the first name", lambda: type_text("Marie"), r"\| M .*\| a .*\| r .*\| i .*\| e\s*$", settle=1.0)
-    s.step("Tab: the birth date", lambda: keys("Tab"), r"^tabulation +\| Date de naissance texte")
+    s.tab_into_field("Date de naissance", r"^tabulation +\| Date de naissance texte.*sélectionné")
     s.step("type the birth date", lambda: type_text("15061980"), r"^1 .*\| 5 .*\| 8 .*\| 0\s*$", settle=1.0)
-    s.step("Tab: the examination date", lambda: keys("Tab"),
-           r"^tabulation +\| Date de l' examen lecture seule texte")
-    for caption in ("BLACK \\(kcal\\)", "HARRIS et BENEDICT \\(kcal\\)", "ROZA et SHIZGAL \\(kcal\\)",
-                    "BLACK \\(kcal/j\\)", "HARRIS et BENEDICT \\(kcal/j\\)"):
-        s.step("Tab: a result", lambda: keys("Tab"), r"formule de " + caption)
+    # Every filled field that Tab reaches next, each said by its name and its whole text.
+    for name in ("Date de l' examen", "Métabolisme de base, formule de BLACK (kcal)",
+                 "Métabolisme de base, formule de HARRIS et BENEDICT (kcal)",
+                 "Métabolisme de base, formule de ROZA et SHIZGAL (kcal)",
+                 "Besoins énergétiques journaliers, formule de BLACK (kcal/j)",
+                 "Besoins énergétiques journaliers, formule de HARRIS et BENEDICT (kcal/j)"):
+        s.tab_into_field(name, r"%s lecture seule texte.*sélectionné" % re.escape(name))
     s.step("Tab: the sex", lambda: keys("Tab"), r"Sexe du sujet.*Masculin")
     s.step("Down: another sex", lambda: keys("Down"), r"Féminin")
     s.step("Tab: the activity level", lambda: keys("Tab"), r"Niveau d' activité physique.*Modérée")
@@ -224,8 +248,11 @@ def steps(s):
         heard = s.step("flat review: next item", lambda: keys("KP_Right"), r".")
         if heard.startswith("Augmenter"):
             break
-    s.step("Orca click: raise the weight", lambda: keys("KP_Divide"), r"Poids corporel 66 kg", settle=3.0)
-    s.step("flat review: the line again", lambda: keys("KP_Up"), r"Poids corporel 66 kg")
+    # Eight presses a few seconds apart, each one step, each new weight said.
+    for weight in range(66, 74):
+        s.step("Orca click: raise the weight", lambda: keys("KP_Divide"), r"Poids corporel %d kg" % weight,
+               settle=2.0)
+    s.step("flat review: the line again", lambda: keys("KP_Up"), r"Poids corporel 73 kg")
 
     s.review_find("Calculer")
     s.step("Orca click: Calculer", lambda: keys("KP_Divide"),
@@ -242,7 +269,7 @@ def steps(s):
     said = " | ".join(lines)
     # What was entered is what the review reads: no key meant for Orca reached the program.
     for line in ("Nom DURAND", "Prénom Marie", "Date de naissance 15/06/1980", "Sexe du sujet Féminin",
-                 "Poids corporel 66 kg", "Niveau d' activité physique Moyenne"):
+                 "Poids corporel 73 kg", "Niveau d' activité physique Moyenne"):
         s.check("the review reads %r" % line, line in said, said)
     # The unit stands left of the field, as on screen.
     for line in (r"Formule de BLACK kcal \d+,\d+", r"Formule de HARRIS et BENEDICT kcal \d+,\d+",
@@ -274,7 +301,11 @@ def steps(s):
     s.step("flat review: the main window again", lambda: keys("Orca+KP_Home"), r"Nouveau Calculer")
 
     s.review_find("A propos")
-    s.step("Orca click: A propos", lambda: keys("KP_Divide"), r"notification A propos", settle=2.0)
+    heard = s.step("Orca click: A propos", lambda: keys("KP_Divide"), r"notification A propos", settle=2.0)
+    # The credits in the order they read, when Orca presents the window.
+    s.check("the About window is announced in order",
+            re.search(r"A propos boîte de dialogue Logiciel développé par le Docteur VELDRANE, "
+                      r"Médecin nutritionniste", heard) is not None or heard.strip().endswith("A propos."), heard)
     s.review_on()
     about = " | ".join(s.review_lines("the About window"))
     for line in ("Logiciel développé par le", "Docteur VELDRANE", "Site Web :", "www.veldrane.example.org",

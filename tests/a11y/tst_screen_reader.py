@@ -291,7 +291,8 @@ class ScreenReaderSession(unittest.TestCase):
         self.assertEqual(one(about, "link", "veldrane@example.org").get_description(),
                          "mailto:veldrane@example.org")
         labels = find(about, "label")
-        self.assertIn("Docteur VELDRANE", [l.get_name() for l in labels])
+        self.assertIn("Logiciel développé par le Docteur VELDRANE, Médecin nutritionniste",
+                      [l.get_name() for l in labels])
         fader = [l for l in labels if l.get_description().count(" ; ") == 8]
         self.assertEqual(len(fader), 1)
         self.assertIn(fader[0].get_name(), fader[0].get_description().split(" ; "))

@@ -4,6 +4,7 @@
 #include "controls/BarChart.h"
 #include "controls/FlatComboBox.h"
 #include "controls/FlatEdit.h"
+#include "controls/FlatMaskEdit.h"
 #include "controls/FormulaLabel.h"
 #include "controls/HeaderBand.h"
 #include "controls/LinkLabel.h"
@@ -162,11 +163,12 @@ private slots:
         const QList<QObject*> sheet = treeOf(of(FormuleForm), problems);
         QCOMPARE(of(FormuleForm)->role(), QAccessible::Dialog);
         QVERIFY(!sheet.contains(FormuleForm->Image1) && !sheet.contains(FormuleForm->Image2));
-        // The window, its labels, its two formula lines, its announcer.
+        // The window, its labels, its two formula lines, its announcer; the About window's credits are one
+        // label.
         QCOMPARE(sheet.size(), 1 + 24 + 2 + 1);
         const QList<QObject*> about = treeOf(of(ProposForm), problems);
         QVERIFY(!about.contains(ProposForm->Image1) && !about.contains(ProposForm->Image2));
-        QCOMPARE(about.size(), 1 + 5 + 1 + 2 + 1);
+        QCOMPARE(about.size(), 1 + 3 + 1 + 2 + 1);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral(", "))));
     }
 
@@ -288,14 +290,21 @@ private slots:
                 .startsWith(QStringLiteral("Réduite. Métabolisme de base : BLACK 1\u202F601,67 kcal")),
             qPrintable(announced(programform)));
 
+        // The name field, emptied under the focus, says so first.
         programform->Image5->click();
-        QTRY_COMPARE(announced(programform), QStringLiteral("Nouveau patient : résultats effacés"));
+        QTRY_COMPARE(announced(programform), QStringLiteral("Nom vide. Nouveau patient : résultats effacés"));
         QCOMPARE(QApplication::focusWidget(), programform->EditNOM);
 
         // Without a birth date nothing is calculated, and nothing new is said.
         programform->Image10->click();
         QTest::qWait(50);
-        QCOMPARE(announced(programform), QStringLiteral("Nouveau patient : résultats effacés"));
+        QCOMPARE(announced(programform), QStringLiteral("Nom vide. Nouveau patient : résultats effacés"));
+
+        // Escape in a date puts back the date it held when the focus came, and says it.
+        programform->EditNAISSANCE->setFocus();
+        QTest::keyClicks(programform->EditNAISSANCE, QStringLiteral("01021990"));
+        QTest::keyClick(programform->EditNAISSANCE, Qt::Key_Escape);
+        QTRY_COMPARE(announced(programform), QStringLiteral("Date de naissance vide"));
     }
 
     // Orca clicks where a button is and, not seeing the pointer move, runs its press action too; the
@@ -317,6 +326,17 @@ private slots:
         QTest::mouseClick(weight->downButton(), Qt::LeftButton);
         QTest::mouseClick(weight->downButton(), Qt::LeftButton);
         QCOMPARE(weight->value(), 65);
+
+        // The action ends a press begun by a click: the next press, however soon, counts.
+        QTest::mouseClick(weight->upButton(), Qt::LeftButton);
+        press(up);
+        QTest::mouseClick(weight->upButton(), Qt::LeftButton);
+        press(up);
+        QTRY_COMPARE(weight->value(), 67);
+        QTRY_VERIFY(!weight->upButton()->isDown());
+        QTest::qWait(150);
+        QCOMPARE(weight->value(), 67);
+        weight->setValue(65);
 
         // Clicks alone, and presses alone, each count.
         QTest::mouseClick(weight->upButton(), Qt::LeftButton);

@@ -1,15 +1,19 @@
 // Where the confirmation and failure boxes stand on an X screen, as xwininfo reports them: centred on the
 // screen whatever their size, over the main window. Runs on a virtual X screen of its own
 // (testing/xvfb-session.sh, 1280 x 1024), with Qt's xcb platform and no window manager.
+#include "testing/ModalAnswerer.h"
 #include "testing/WindowSet.h"
 #include "ui/programme.h"
 #include "ui/shell.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -23,7 +27,8 @@ namespace {
 // A window's place and size on the X screen, as xwininfo prints them.
 QRect nativeGeometry(WId window) {
     QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    const QStringList arguments{QStringLiteral("-id"), QString::number(window)};
+    xwininfo.start(QStringLiteral("xwininfo"), arguments);
     if (!xwininfo.waitForFinished(10000))
         return {};
     const QString output = QString::fromUtf8(xwininfo.readAllStandardOutput());
@@ -33,6 +38,22 @@ QRect nativeGeometry(WId window) {
         return line.match(output).captured(1).toInt();
     };
     return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
+}
+
+// The frame a window manager put around a window, as it tells in _NET_FRAME_EXTENTS (left, right, top,
+// bottom); none while it has told nothing.
+QMargins frameExtents(WId window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    const QRegularExpression extents(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const QRegularExpressionMatch found = extents.match(QString::fromUtf8(xprop.readAllStandardOutput()));
+    if (!found.hasMatch())
+        return {};
+    return QMargins(found.captured(1).toInt(), found.captured(3).toInt(), found.captured(2).toInt(),
+                    found.captured(4).toInt());
 }
 
 // Opens a box with `open`; once it is on the screen, reads where it stands and closes it.
@@ -105,6 +126,82 @@ private slots:
         QVERIFY2(std::abs(2 * box.x() + box.width() - 1280) <= 1, qPrintable(where));
         QVERIFY2(std::abs(2 * box.y() + box.height() - 1024) <= 1, qPrintable(where));
     }
+
+    // Last, since the window manager stays: openbox frames the boxes, and the frame stands centred.
+    void centredWithTheirFrame_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("quit confirmation") << 0;
+        QTest::newRow("failure box") << 1;
+    }
+
+    void centredWithTheirFrame() {
+        QFETCH(int, kind);
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            QSKIP("openbox is not installed");
+        if (openbox_.state() == QProcess::NotRunning) {
+            // Its settings and log in a folder of its own, apart from another test's openbox.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("HOME"), openboxHome_.path());
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                               openboxHome_.filePath(QStringLiteral("config")));
+            environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                               openboxHome_.filePath(QStringLiteral("cache")));
+            openbox_.setProcessEnvironment(environment);
+            openbox_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            QVERIFY(openbox_.waitForStarted());
+            const auto managed = [] {
+                QProcess xprop;
+                xprop.start(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                xprop.waitForFinished(5000);
+                return xprop.readAllStandardOutput().contains("window id");
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(managed(), 10000);
+        }
+        WindowSet windows(year_month_day{year{2009}, month{6}, day{15}});
+        QVERIFY(QTest::qWaitForWindowExposed(programform));
+        // The manager frames the box as it maps it, and the box may move then: once the manager has told
+        // the frame, it is read until it stands centred, some forty turns at most. The box is answered
+        // here, so that no guard closes it meanwhile.
+        const auto centred = [](const QRect& r) {
+            return r.isValid() && std::abs(2 * r.x() + r.width() - 1280) <= 1 &&
+                   std::abs(2 * r.y() + r.height() - 1024) <= 1;
+        };
+        QRect box;
+        ModalAnswerer answerer;
+        answerer.answerWith([&](QMessageBox& shown, const ModalAnswerer::Seen&) {
+            for (int turn = 0; turn < 40 && !centred(box); ++turn) {
+                QTest::qWait(50);
+                if (!shown.windowHandle() || !shown.windowHandle()->isExposed())
+                    continue;
+                const QMargins frame = frameExtents(shown.winId());
+                if (!frame.isNull())
+                    box = nativeGeometry(shown.winId()).marginsAdded(frame);
+            }
+            return QStringLiteral("Escape");
+        });
+        if (kind == 0)
+            solvaren::confirm(QStringLiteral("Voulez-vous vraiment quitter le programme ?"));
+        else
+            solvaren::showFailureBox(QStringLiteral("Division par zéro en virgule flottante"));
+        const QString where = QStringLiteral("the framed box at %1, %2, %3 x %4")
+                                  .arg(box.x())
+                                  .arg(box.y())
+                                  .arg(box.width())
+                                  .arg(box.height());
+        QVERIFY2(centred(box), qPrintable(where));
+    }
+
+    void cleanupTestCase() {
+        if (openbox_.state() != QProcess::NotRunning) {
+            openbox_.terminate();
+            openbox_.waitForFinished(5000);
+        }
+    }
+
+private:
+    QTemporaryDir openboxHome_;
+    QProcess openbox_;
 };
 
 QTEST_MAIN(TestBoxes)
