@@ -26,7 +26,7 @@ build=${SOLVAREN_ARM64_BUILD:-build-arm64}
 out=$build/test-output
 qemu=qemu-aarch64-static
 
-bash scripts/install-deps.sh --arm64
+bash scripts/install-deps.sh --tests
 for helper in tests/arch/results_table tests/arch/render_main_window tools/render-icon assets/pack-pixels; do
   if [[ ! -x $native/$helper ]]; then
     echo "arm64: $native/$helper is missing: build the native tests first (scripts/test.sh --quick)" >&2

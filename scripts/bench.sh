@@ -3,7 +3,7 @@
 # Extra arguments go to the driver (for instance --startup-runs 40).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSOLVAREN_BENCH=ON -DSOLVAREN_WERROR=ON -DBUILD_TESTING=OFF
 cmake --build build-bench -j"$(nproc)" --target solvaren-bench
 exec ./build-bench/bench/solvaren-bench "$@"
