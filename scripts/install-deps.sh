@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh [--run]   building the program and starting it (scripts/run.sh)
 #   scripts/install-deps.sh --tests   that, and what the suite, the fuzzer, the sanitizer pass, the package
 #                                     checks and the arm64 step run (scripts/test.sh)
+#   scripts/install-deps.sh ... --list  prints the set, one package a line, and installs nothing
 # The arm64 step installs nothing of arm64: its libraries and qemu are unpacked in its own build folder
 # (scripts/arm64.sh).
 set -euo pipefail
@@ -19,7 +20,6 @@ run=(
 
 tests=(
   "${run[@]}"
-  git
   # the test frameworks
   googletest libgtest-dev
   # the virtual X screen and the tools that drive and read it
@@ -46,14 +46,23 @@ tests=(
   g++-aarch64-linux-gnu
 )
 
-case "${1:---run}" in
---run) packages=("${run[@]}") ;;
---tests) packages=("${tests[@]}") ;;
-*)
-  echo "usage: scripts/install-deps.sh [--run | --tests]" >&2
-  exit 2
-  ;;
-esac
+packages=("${run[@]}")
+list=false
+for arg in "$@"; do
+  case "$arg" in
+  --run) packages=("${run[@]}") ;;
+  --tests) packages=("${tests[@]}") ;;
+  --list) list=true ;;
+  *)
+    echo "usage: scripts/install-deps.sh [--run | --tests] [--list]" >&2
+    exit 2
+    ;;
+  esac
+done
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
