@@ -4,6 +4,7 @@
 # The fuzzer works on a copy of fuzz/corpus in build-fuzz/corpus, which keeps what earlier runs found; the
 # committed seeds are only read. A crash, leak, timeout or broken invariant leaves its input in
 # build-fuzz/artifacts and makes the script fail.
+# SOLVAREN_JOBS sets the parallel jobs of the build (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,7 @@ artifacts=$build/artifacts
 log=$build/fuzz.log
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DSOLVAREN_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${SOLVAREN_JOBS:-$(nproc)}"
 
 mkdir -p "$corpus"
 cp fuzz/corpus/* "$corpus"/

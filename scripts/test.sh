@@ -29,7 +29,7 @@ case "${1:-}" in
 esac
 jobs=${SOLVAREN_JOBS:-$(nproc)}
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 
 build=${SOLVAREN_TEST_BUILD:-build-tests}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLVAREN_WERROR=ON -DBUILD_TESTING=ON
@@ -40,13 +40,14 @@ if $quick; then
   exit 0
 fi
 
-bash scripts/fuzz.sh
+SOLVAREN_JOBS=$jobs bash scripts/fuzz.sh
 SOLVAREN_JOBS=$jobs bash scripts/arm64.sh "$build"
 
 asan=${SOLVAREN_ASAN_BUILD:-build-asan}
 cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DSOLVAREN_SANITIZE=ON -DSOLVAREN_WERROR=ON -DBUILD_TESTING=ON
 cmake --build "$asan" -j"$jobs"
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+# intercept_tls_get_addr=0: GCC 12's runtime can misread a dynamic TLS block there and crash LeakSanitizer.
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$asan"

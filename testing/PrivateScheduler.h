@@ -287,21 +287,62 @@ public:
         return found;
     }
 
-    // Waits until count jobs exist and none of them is still pending or printing.
-    bool waitForJobs(qsizetype count, int timeoutMs = 60000) const {
+    // Why the queue can print nothing more, empty while it can: it stopped (CUPS stops a queue whose filters
+    // fail, "execv failed: Permission denied" when the lp user cannot reach them) or the scheduler ended.
+    QString queueStopped(const QString& name = queueName) const {
+        if (!cupsd_ || cupsd_->state() != QProcess::Running)
+            return QStringLiteral("the scheduler is not running");
+        const QString state =
+            client(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), name})
+                .value_or(QString());
+        return state.contains(QStringLiteral(" disabled since ")) ? state.trimmed() : QString();
+    }
+
+    // Waits until count jobs exist and each of them completed or was canceled. The wait ends at once, with
+    // the reason, when the queue stops or a job is stopped or aborted, as no job can complete after that:
+    // the queue's state, the jobs' states and the tail of the scheduler's log. Empty when the jobs are done.
+    QString jobsDone(qsizetype count, int timeoutMs = 60000) const {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            const QList<Job> all = jobs();
+        QList<Job> all;
+        QString why;
+        while (why.isEmpty()) {
+            all = jobs();
             const bool finished = std::all_of(all.begin(), all.end(), [](const Job& job) {
-                return job.state == QLatin1String("completed") || job.state == QLatin1String("aborted") ||
-                       job.state == QLatin1String("canceled");
+                return job.state == QLatin1String("completed") || job.state == QLatin1String("canceled");
             });
             if (all.size() == count && finished)
-                return true;
-            QTest::qWait(100);
+                return QString();
+            for (const Job& job : all) {
+                if (job.state == QLatin1String("aborted") || job.state == QLatin1String("processing-stopped"))
+                    why = QStringLiteral("job %1 %2").arg(job.id).arg(job.state);
+            }
+            const QString stopped = queueStopped();
+            if (!stopped.isEmpty())
+                why += (why.isEmpty() ? QString() : QStringLiteral("; ")) +
+                       QStringLiteral("the queue stopped: ") + stopped;
+            if (why.isEmpty() && clock.elapsed() >= timeoutMs)
+                why = QStringLiteral("%1 ms passed").arg(timeoutMs);
+            if (why.isEmpty())
+                QTest::qWait(100);
         }
-        return false;
+        QStringList states;
+        for (const Job& job : all)
+            states.append(QStringLiteral("%1 %2").arg(job.id).arg(job.state));
+        const QString queue = client(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p")})
+                                  .value_or(QStringLiteral("(lpstat does not answer)"));
+        return QStringLiteral("%1 job(s) expected, not done: %2 (jobs: %3)\nthe queues: %4\n"
+                              "the scheduler's log ends:\n%5")
+            .arg(count)
+            .arg(why, states.isEmpty() ? QStringLiteral("none") : states.join(QStringLiteral(", ")),
+                 queue.trimmed(), logTail());
+    }
+
+    bool waitForJobs(qsizetype count, int timeoutMs = 60000) const {
+        const QString why = jobsDone(count, timeoutMs);
+        if (!why.isEmpty())
+            qWarning("%s", qPrintable(why));
+        return why.isEmpty();
     }
 
     // The document name and the number of sheets CUPS recorded for a job.
@@ -315,6 +356,18 @@ public:
     }
 
     QString log() const { return readFile(path(QStringLiteral("log/error_log"))); }
+
+    // The scheduler's last lines about its jobs and its errors, what explains a failure; at debug level its
+    // talk with every client (the tests' own polls among them) would bury them.
+    QString logTail(qsizetype lines = 30) const {
+        QStringList kept;
+        for (const QString& line : log().split(QLatin1Char('\n'))) {
+            if (!line.contains(QLatin1String("[Client ")) &&
+                !line.contains(QLatin1String("cupsdSetBusyState")))
+                kept.append(line);
+        }
+        return kept.mid(std::max<qsizetype>(0, kept.size() - lines)).join(QLatin1Char('\n'));
+    }
 
     // Freezes the scheduler's process, as a print server that stops answering for a while: clients reach
     // its socket, but nothing answers them until it goes on. The process id it returns (0 when it is not

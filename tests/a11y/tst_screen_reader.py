@@ -70,6 +70,20 @@ def windows(app):
     return [w for w in at.children(app) if w is not None]
 
 
+def showing_windows(app, besides):
+    """The windows on screen other than the one named besides, as (window, name). A window that closes while
+    it is read leaves the bus at that moment ("No such object path"): it is no longer showing."""
+    found = []
+    for window in windows(app):
+        try:
+            name = window.get_name()
+            if name != besides and "showing" in at.states(window):
+                found.append((window, name))
+        except at.GLib.GError:
+            pass
+    return found
+
+
 def core_results(birth, height, weight, sex, activity):
     out = subprocess.run([CORE_RESULTS, birth, str(height), str(weight), sex, activity], check=True,
                          capture_output=True, text=True).stdout
@@ -146,10 +160,8 @@ class ScreenReaderSession(unittest.TestCase):
     def dialog(self, title=None):
         """The one window besides the main window, once it is there."""
         def found():
-            others = [w for w in windows(self.app) if w.get_name() != self.main.get_name()]
-            others = [w for w in others if "showing" in at.states(w)]
-            if title is not None:
-                others = [w for w in others if w.get_name() == title]
+            others = [w for w, name in showing_windows(self.app, self.main.get_name())
+                      if title is None or name == title]
             return others[0] if len(others) == 1 else None
         return wait_for(found, what="a window %r" % title)
 
@@ -157,15 +169,14 @@ class ScreenReaderSession(unittest.TestCase):
         """Waits for the window just answered (named closing) to close. Another window that shows meanwhile
         fails the test at once; it is closed by its first button, so the tests after this one still run."""
         def closed():
-            showing = [w for w in windows(self.app)
-                       if w.get_name() != self.main.get_name() and "showing" in at.states(w)]
-            unexpected = [w for w in showing if closing is None or w.get_name() != closing]
-            for window in unexpected:
+            showing = showing_windows(self.app, self.main.get_name())
+            unexpected = [(w, name) for w, name in showing if name != closing]
+            for window, _ in unexpected:
                 buttons = find(window, "push button")
                 if buttons:
                     at.press(buttons[0])
             if unexpected:
-                raise AssertionError("a window nobody expected: %r" % [w.get_name() for w in unexpected])
+                raise AssertionError("a window nobody expected: %r" % [name for _, name in unexpected])
             return not showing
         wait_for(closed, what="the box to close")
 
@@ -281,7 +292,7 @@ class ScreenReaderSession(unittest.TestCase):
         self.assertIn("CAP = 1,560", labels)
         self.assertEqual(len(labels), 26)
         self.right_click(sheet)
-        self.no_dialog()
+        self.no_dialog(closing="Formules")
 
         at.press(one(self.main, "push button", "A propos"))
         about = self.dialog("A propos")
@@ -299,7 +310,7 @@ class ScreenReaderSession(unittest.TestCase):
         self.assertFalse([at.describe(n) for _, n in at.walk(about)
                           if not n.get_name() and at.role(n) != "notification"])
         self.right_click(about)
-        self.no_dialog()
+        self.no_dialog(closing="A propos")
 
     def test_6_quit_through_the_box(self):
         at.press(one(self.main, "push button", "Quitter"))

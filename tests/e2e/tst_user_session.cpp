@@ -520,7 +520,8 @@ void TestUserSession::printsThePatient() {
         key(QStringLiteral("Return"));
         QFAIL(qPrintable(QStringLiteral("a window nobody expected after Oui: ") + other));
     }
-    QVERIFY2(scheduler_.waitForJobs(1, 30000), qPrintable(scheduler_.log().right(3000)));
+    const QString done = scheduler_.jobsDone(1, 30000);
+    QVERIFY2(done.isEmpty(), qPrintable(done));
     const QList<Job> jobs = scheduler_.jobs();
     QCOMPARE(jobs.size(), 1);
     QCOMPARE(jobs.first().state, QStringLiteral("completed"));
@@ -642,7 +643,8 @@ void TestUserSession::answersWhileTheServerIsStopped() {
     QVERIFY2(!box.isEmpty(), "no confirmation box");
     QVERIFY2(answer(box, patient_, QStringLiteral("Return")), "box not drawn");
     QVERIFY2(waitUntilGone(box), "the box stays open");
-    QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1, 30000), qPrintable(scheduler_.log().right(3000)));
+    const QString done = scheduler_.jobsDone(jobsBefore + 1, 30000);
+    QVERIFY2(done.isEmpty(), qPrintable(done));
     QCOMPARE(scheduler_.jobs().last().state, QStringLiteral("completed"));
     const QString pdf = outputPath(QStringLiteral("e2e-page-after-stop.pdf"));
     QFile::remove(pdf);

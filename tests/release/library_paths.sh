@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Where the build's programs look for their libraries: no ELF file of the build tree or of an installed
-# prefix carries an empty or relative RPATH/RUNPATH entry (the loader reads one as the current folder),
-# only system folders and $ORIGIN-based ones. Then the program and its printing module, started and loaded
-# from a folder holding copies of Qt's libraries, map none of those copies; and the program, sent SIGTERM,
-# ends as its quit does.
+# prefix carries an RPATH or RUNPATH entry at all. Everything they link is the system's, and the printing
+# module is found by its path from the program's folder; a search path, even $ORIGIN-based, would only
+# let a folder beside the program stand in for the system's libraries. Then the program and its printing
+# module, started and loaded from a folder holding copies of Qt's libraries, map none of those copies; and
+# the program, sent SIGTERM, ends as its quit does.
 #
 #   library_paths.sh CMAKE BUILD_DIR CONFIG PROGRAM MODULE PYTHON
 set -euo pipefail
@@ -35,16 +36,7 @@ while IFS= read -r -d '' file; do
   [ "$(head -c 4 "$file" 2>/dev/null | od -An -c | tr -d ' ')" = '177ELF' ] || continue
   checked=$((checked + 1))
   while IFS= read -r line; do
-    paths=${line#*[}
-    paths=${paths%]}
-    # The colon added keeps a trailing empty entry, which read would drop.
-    IFS=: read -r -a entries <<<"$paths:"
-    for entry in "${entries[@]}" ; do
-      case $entry in
-        '$ORIGIN' | '$ORIGIN/'* | '${ORIGIN}' | '${ORIGIN}/'* | /*) ;;
-        *) fail "${file#"$work"/}: search path entry '$entry' in [$paths]" ;;
-      esac
-    done
+    fail "${file#"$work"/}: $(sed -E 's/^ *0x[0-9a-f]+ +//' <<<"$line")"
   done < <(readelf -d "$file" 2>/dev/null | grep -E '\((RPATH|RUNPATH)\)' || true)
 done < <(find "$build" "$work/prefix" -type f -size +1k -print0)
 [ "$checked" -gt 10 ] || fail "only $checked ELF files found in $build and the installed prefix"
@@ -94,4 +86,4 @@ else
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "$checked ELF files: no empty or relative search path; no library taken from the current folder"
+echo "$checked ELF files: no RPATH or RUNPATH; no library taken from the current folder"

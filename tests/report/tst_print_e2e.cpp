@@ -158,7 +158,8 @@ void TestPrintEndToEnd::printsTheSamplePatient() {
     QCOMPARE(answers.seen().first().text,
              QStringLiteral("Imprimer le contenu de la fiche en cours ?         "));
 
-    QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
+    const QString done = scheduler_.jobsDone(jobsBefore + 1);
+    QVERIFY2(done.isEmpty(), qPrintable(done));
     const QList<Job> jobs = scheduler_.jobs();
     QCOMPARE(jobs.last().state, QStringLiteral("completed"));
     const auto [documentName, sheets] = scheduler_.jobRecord(jobs.last().id);
@@ -303,7 +304,8 @@ void TestPrintEndToEnd::userLpoptionsChoosesTheDefault() {
     clickPrint(answers, {QStringLiteral("&Oui")});
     QVERIFY(answers.allAnswered());
     QVERIFY(answers.unexpected().isEmpty());
-    QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
+    const QString done = scheduler_.jobsDone(jobsBefore + 1);
+    QVERIFY2(done.isEmpty(), qPrintable(done));
     QVERIFY(QFileInfo(scheduler_.outputOf(other)).size() > 0);
 }
 
@@ -463,7 +465,8 @@ void TestPrintEndToEnd::stalledServerPrintsThePatientOnScreenAtOui() {
     QCOMPARE(f.EDITBLACK->text(), QString());
     QCOMPARE(f.COMBONAP->text(), QStringLiteral("Moyenne"));
 
-    QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
+    const QString done = scheduler_.jobsDone(jobsBefore + 1);
+    QVERIFY2(done.isEmpty(), qPrintable(done));
     QCOMPARE(scheduler_.jobs().last().state, QStringLiteral("completed"));
     const PrintedPage page = printedPage(scheduler_, QStringLiteral("print-stalled"));
     QVERIFY(!page.words.isEmpty());
@@ -549,7 +552,8 @@ void TestPrintEndToEnd::serviceNotAnsweringShowsItsMessage() {
     clickPrint(answers, {QStringLiteral("&Oui")});
     QVERIFY(answers.allAnswered());
     QVERIFY(answers.unexpected().isEmpty());
-    QVERIFY2(scheduler_.waitForJobs(jobsNow + 1), qPrintable(scheduler_.log().right(3000)));
+    const QString done = scheduler_.jobsDone(jobsNow + 1);
+    QVERIFY2(done.isEmpty(), qPrintable(done));
     QCOMPARE(scheduler_.jobs().last().state, QStringLiteral("completed"));
     const PrintedPage page = printedPage(scheduler_, QStringLiteral("print-after-service-back"));
     QVERIFY(!page.words.isEmpty());
@@ -965,7 +969,8 @@ void TestPrintEndToEnd::printedResultsFollowTheEntries() {
     // The window shows what it printed.
     QCOMPARE(printedWindowTexts(), expected);
 
-    QVERIFY2(scheduler_.waitForJobs(jobsBefore + 1), qPrintable(scheduler_.log().right(3000)));
+    const QString done = scheduler_.jobsDone(jobsBefore + 1);
+    QVERIFY2(done.isEmpty(), qPrintable(done));
     const PrintedPage page = printedPage(scheduler_, QStringLiteral("print-changed"));
     QVERIFY(!page.words.isEmpty());
     QStringList problems = checkPage(page, expected);

@@ -279,9 +279,9 @@ private slots:
         QCOMPARE(black->selectedText(), black->text());
     }
 
-    // A line break, a tab or a NUL pasted or composed into a one-line field becomes a blank where it stands:
-    // the field, the texts the page is handed and the printed page read the same line. The date field's
-    // mask takes digits only, so there they never arrive at all.
+    // A line break, a tab, a NUL or another control pasted or composed into a one-line field becomes a blank
+    // where it stands: the field, the texts the page is handed and the printed page read the same line. The
+    // date field's mask takes digits only, so there they never arrive at all.
     void controlCharactersBecomeBlanks_data() {
         QTest::addColumn<int>("field"); // among the page's value fields: 0 Nom, 1 Prénom, 2 Date de naissance
         QTest::addColumn<bool>("composed"); // through an input method instead of the clipboard
@@ -298,6 +298,14 @@ private slots:
         row("Prénom, CR LF, tab, NUL", 1, false, "Anne\r\nMarie\tJo" + nul,
             QStringLiteral("Anne  Marie Jo "));
         row("Prénom, composed", 1, true, QStringLiteral("Zoé\nLou"), QStringLiteral("Zoé Lou"));
+        // Unicode's own line and paragraph separators, DEL and a C1 control (NEL, the next line of EBCDIC
+        // texts) break or vanish on the page as the ASCII controls do.
+        row("Nom, line and paragraph separators", 0, false, QStringLiteral("dupont\u2028martin\u2029x"),
+            QStringLiteral("DUPONT MARTIN X"));
+        row("Prénom, DEL and NEL", 1, false, QStringLiteral("Anne\u007fMarie\u0085Jo"),
+            QStringLiteral("Anne Marie Jo"));
+        row("Prénom, composed paragraph separator and NEL", 1, true, QStringLiteral("Zoé\u2029Lou\u0085"),
+            QStringLiteral("Zoé Lou "));
         row("birth date", 2, false, QStringLiteral("01\n02\t1990"), QStringLiteral("01/02/1990"));
     }
     void controlCharactersBecomeBlanks() {
