@@ -37,8 +37,8 @@ tests=(
   orca dbus-x11 openbox speech-dispatcher espeak-ng speech-dispatcher-espeak-ng locales
   # the desktop's theme, under which the windows are checked too
   qt6-gtk-platformtheme adwaita-qt6
-  # the reproducible-build check: two builds compared, one of them at another date
-  diffoscope-minimal faketime
+  # the reproducible-build check: two clones built and compared, one of them at another date
+  git diffoscope-minimal faketime
   # the reference computation of the formulas
   python3-gmpy2
   # the arm64 step: the cross compiler (a native package); the arm64 libraries and qemu are only
