@@ -33,8 +33,8 @@ protected:
 } // namespace
 
 ReferenceWindow::ReferenceWindow(const QString& title, const QString& spokenName, QSize size,
-                                 const QColor& background, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+                                 const QColor& background, SaysItsName saysItsName, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), saysItsName_(saysItsName) {
     accessibility::install(*this);
     new PolishWhenUsed(*this);
     setWindowTitle(title);
@@ -69,8 +69,8 @@ void ReferenceWindow::setVisible(bool visible) {
     }
     QDialog::setVisible(visible);
     // Orca reads the window when it takes the focus, unless the click it made to open it reaches it late
-    // and makes it take the window in silence: the window says its name at every opening.
-    if (visible)
+    // and makes it take the window in silence.
+    if (visible && saysItsName_ == SaysItsName::Yes)
         accessibility::announce(*this, accessibleName());
 }
 

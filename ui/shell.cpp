@@ -3,6 +3,7 @@
 #include "assets/Artwork.h"
 #include "controls/ScreenFont.h"
 #include "core/failure.h"
+#include "ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QDate>
@@ -18,7 +19,6 @@
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 
@@ -140,8 +140,9 @@ void textOnlyButtons(QMessageBox& box) {
         button->setIcon(QIcon());
 }
 
-// A box centred on the screen and sized to its text. Qt would centre it on the window beneath and then
-// move it 10 pixels left and 40 up for a title bar it guesses, with or without a window manager.
+// A box centred on the screen and sized to its text, frame included. Qt would centre it on the window
+// beneath and then move it 10 pixels left and 40 up for a title bar it guesses, with or without a window
+// manager.
 class ScreenCentredBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -152,45 +153,33 @@ protected:
         QMessageBox::showEvent(event);
         if (event->spontaneous())
             return;
-        const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-        if (!screen)
+        QWindow* window = windowHandle();
+        if (!window)
             return;
-        centreOn(screen->availableGeometry());
-        // A window manager adds its frame only once the box is mapped, and keeps the box where it stood
-        // (openbox puts a 20-pixel title bar above it). When the box is first drawn its frame is known, and
-        // the box is centred again, frame included.
-        if (QWindow* window = windowHandle())
-            window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && watched == windowHandle()) {
-            watched->removeEventFilter(this);
-            centreWithFrame(framingTries);
+        if (!frame_) {
+            // A window manager that answers is asked for the frame before the box is mapped, so that it
+            // appears where it stays; another tells its frame once it has mapped the box, which is then
+            // centred again.
+            frame_ = new WindowFrame(*window, [this](const QMargins&) { centre(); });
+            frame_->askBeforeMapping();
         }
-        return QMessageBox::eventFilter(watched, event);
+        centre();
     }
 
 private:
-    // The manager may tell the frame a moment after the box is first drawn; without a manager there is
-    // none, and the box stays where it is.
-    static constexpr int framingTries = 20;
-    static constexpr int framingTryMs = 25;
+    WindowFrame* frame_ = nullptr;
 
-    void centreWithFrame(int triesLeft) {
-        if (frameGeometry() != geometry()) {
-            if (const QScreen* screen = this->screen())
-                centreOn(screen->availableGeometry());
+    void centre() {
+        const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+        if (!screen)
             return;
-        }
-        if (triesLeft > 0)
-            QTimer::singleShot(framingTryMs, this, [this, triesLeft] { centreWithFrame(triesLeft - 1); });
-    }
-
-    void centreOn(const QRect& area) {
-        const QSize size = frameGeometry().size();
-        move(area.left() + (area.width() - size.width()) / 2,
-             area.top() + (area.height() - size.height()) / 2);
+        const QRect area = screen->availableGeometry();
+        const QMargins frame = frame_ ? frame_->frame() : QMargins();
+        const QSize framed = size().grownBy(frame);
+        // The box's own place, inside its frame; the manager keeps it there and draws the frame around.
+        setGeometry(QRect(QPoint(area.left() + (area.width() - framed.width()) / 2 + frame.left(),
+                                 area.top() + (area.height() - framed.height()) / 2 + frame.top()),
+                          size()));
     }
 };
 

@@ -301,11 +301,16 @@ def steps(s):
     s.step("flat review: the main window again", lambda: keys("Orca+KP_Home"), r"Nouveau Calculer")
 
     s.review_find("A propos")
-    heard = s.step("Orca click: A propos", lambda: keys("KP_Divide"), r"notification A propos", settle=2.0)
-    # The credits in the order they read, when Orca presents the window.
-    s.check("the About window is announced in order",
-            re.search(r"A propos boîte de dialogue Logiciel développé par le Docteur VELDRANE, "
-                      r"Médecin nutritionniste", heard) is not None or heard.strip().endswith("A propos."), heard)
+    # Orca presents the window as it takes the focus: its name, then the credits in the order they read,
+    # once, and no notification presenting the window again around it.
+    credits = "Logiciel développé par le Docteur VELDRANE, Médecin nutritionniste"
+    s.speech.quiet(s.speech.mark(), seconds=0.3, timeout=3.0)
+    mark = s.speech.mark()
+    s.step("Orca click: A propos", lambda: keys("KP_Divide"), r"A propos boîte de dialogue " + credits, mark=mark)
+    heard = s.speech.quiet(mark, seconds=1.5)
+    s.check("the About window is announced once, in order",
+            heard.count(credits) == 1 and heard.count("A propos boîte de dialogue") == 1
+            and "notification" not in heard, heard)
     s.review_on()
     about = " | ".join(s.review_lines("the About window"))
     for line in ("Logiciel développé par le", "Docteur VELDRANE", "Site Web :", "www.veldrane.example.org",

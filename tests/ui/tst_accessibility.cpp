@@ -390,8 +390,8 @@ private slots:
     }
 
     // A screen reader calls the reference windows by human names, while their X11 titles stay; each window
-    // takes the focus itself when it opens, so that the reader follows it there, and the About window's
-    // links come after it on Tab, labelled by their texts, and open with Enter.
+    // takes the focus itself when it opens, so that the reader follows it there and presents it, and the
+    // About window's links come after it on Tab, labelled by their texts, and open with Enter.
     void referenceWindowsAreFollowedAndNamed() {
         WindowSet windows(Today2009);
         QCOMPARE(of(FormuleForm)->text(QAccessible::Name), QStringLiteral("Formules"));
@@ -402,7 +402,14 @@ private slots:
         for (QDialog* window : {static_cast<QDialog*>(FormuleForm), static_cast<QDialog*>(ProposForm)}) {
             window->show();
             QCOMPARE(window->focusWidget(), window);
-            QTRY_COMPARE(announced(window), of(window)->text(QAccessible::Name));
+            // The formula sheet also says its name; the About window leaves its presentation to the
+            // reader, which would otherwise read its credits twice.
+            if (window == FormuleForm) {
+                QTRY_COMPARE(announced(window), of(window)->text(QAccessible::Name));
+            } else {
+                QCoreApplication::processEvents();
+                QCOMPARE(announced(window), QString());
+            }
             QVERIFY(of(window)->state().focusable);
             window->setFocus();
             QTRY_VERIFY(window->hasFocus());

@@ -75,6 +75,24 @@ QRect whereTheBoxStands(const std::function<void()>& open) {
     return seen;
 }
 
+// The place a box's native window asks for as it is mapped: the window is shown the box's place and size
+// just before the window manager is asked to map it.
+class PlaceAtMapping final : public QObject {
+public:
+    PlaceAtMapping() { QCoreApplication::instance()->installEventFilter(this); }
+
+    QRect asked;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && asked.isNull())
+            if (auto* window = qobject_cast<QWindow*>(watched);
+                window && qobject_cast<QMessageBox*>(QWidget::find(window->winId())))
+                asked = window->geometry();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestBoxes : public QObject {
@@ -160,14 +178,16 @@ private slots:
         }
         WindowSet windows(year_month_day{year{2009}, month{6}, day{15}});
         QVERIFY(QTest::qWaitForWindowExposed(programform));
-        // The manager frames the box as it maps it, and the box may move then: once the manager has told
-        // the frame, it is read until it stands centred, some forty turns at most. The box is answered
-        // here, so that no guard closes it meanwhile.
+        // The manager frames the box as it maps it: once the manager has told the frame, it is read until
+        // it stands centred, some forty turns at most, which a box that moved after its mapping may need.
+        // The box is answered here, so that no guard closes it meanwhile.
         const auto centred = [](const QRect& r) {
             return r.isValid() && std::abs(2 * r.x() + r.width() - 1280) <= 1 &&
                    std::abs(2 * r.y() + r.height() - 1024) <= 1;
         };
         QRect box;
+        QRect inside;
+        PlaceAtMapping mapping;
         ModalAnswerer answerer;
         answerer.answerWith([&](QMessageBox& shown, const ModalAnswerer::Seen&) {
             for (int turn = 0; turn < 40 && !centred(box); ++turn) {
@@ -175,8 +195,10 @@ private slots:
                 if (!shown.windowHandle() || !shown.windowHandle()->isExposed())
                     continue;
                 const QMargins frame = frameExtents(shown.winId());
-                if (!frame.isNull())
-                    box = nativeGeometry(shown.winId()).marginsAdded(frame);
+                if (!frame.isNull()) {
+                    inside = nativeGeometry(shown.winId());
+                    box = inside.marginsAdded(frame);
+                }
             }
             return QStringLiteral("Escape");
         });
@@ -190,6 +212,12 @@ private slots:
                                   .arg(box.width())
                                   .arg(box.height());
         QVERIFY2(centred(box), qPrintable(where));
+        // Asked for its frame before it is mapped, the box appears where it stays: it never jumps.
+        QVERIFY2(mapping.asked == inside, qPrintable(QStringLiteral("mapped at %1, %2; stands at %3, %4")
+                                                         .arg(mapping.asked.x())
+                                                         .arg(mapping.asked.y())
+                                                         .arg(inside.x())
+                                                         .arg(inside.y())));
     }
 
     void cleanupTestCase() {

@@ -136,9 +136,19 @@ private slots:
             << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=KDE"), QStringLiteral("KDE_FULL_SESSION=true"),
                            QStringLiteral("KDE_SESSION_VERSION=5"), QStringLiteral("KDEGLOBALS=dark")}
             << QString();
+        // Black faces, white texts and a yellow selection, in a bold and larger desktop font.
+        QTest::newRow("Qt's KDE theme, an inverse high-contrast scheme")
+            << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=KDE"), QStringLiteral("KDE_FULL_SESSION=true"),
+                           QStringLiteral("KDE_SESSION_VERSION=5"),
+                           QStringLiteral("KDEGLOBALS=high-contrast-inverse")}
+            << QString();
         QTest::newRow("Qt's GTK 3 theme, Adwaita dark")
             << QStringList{QStringLiteral("QT_QPA_PLATFORMTHEME=gtk3"),
                            QStringLiteral("GTK_THEME=Adwaita:dark")}
+            << QStringLiteral("platformthemes/libqgtk3.so");
+        QTest::newRow("Qt's GTK 3 theme, inverse high contrast")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORMTHEME=gtk3"),
+                           QStringLiteral("GTK_THEME=HighContrastInverse")}
             << QStringLiteral("platformthemes/libqgtk3.so");
         QTest::newRow("the Adwaita-Dark style")
             << QStringList{QStringLiteral("QT_STYLE_OVERRIDE=Adwaita-Dark")}
@@ -154,11 +164,17 @@ private slots:
         const QString name =
             QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         const QString dir = work_.filePath(name);
-        if (variables.removeAll(QStringLiteral("KDEGLOBALS=dark")) > 0) {
+        // KDEGLOBALS=NAME stands for the colour scheme in the fixture kdeglobals-NAME, as KDE's settings.
+        const QString scheme = QStringLiteral("KDEGLOBALS=");
+        for (const QString& variable : std::as_const(variables)) {
+            if (!variable.startsWith(scheme))
+                continue;
             QDir().mkpath(dir + QStringLiteral("/config"));
-            QVERIFY(QFile::copy(QStringLiteral(SOLVAREN_FIXTURES_DIR "/kdeglobals-dark"),
+            QVERIFY(QFile::copy(QStringLiteral(SOLVAREN_FIXTURES_DIR "/kdeglobals-") +
+                                    variable.mid(scheme.size()),
                                 dir + QStringLiteral("/config/kdeglobals")));
         }
+        variables.removeIf([&scheme](const QString& variable) { return variable.startsWith(scheme); });
         QString problem;
         drawnUnder(name, variables, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
