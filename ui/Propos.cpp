@@ -41,9 +41,7 @@ const QString mailAddress = QStringLiteral("veldrane@example.org");
 
 TProposForm::TProposForm(QWidget* parent)
     : ReferenceWindow(QStringLiteral(" A propos"), QStringLiteral("A propos"), QSize(401, 236),
-                      palette::referenceWindowColor, SaysItsName::No, parent) {
-    // Orca reads the credits as the window takes the focus; said once more around a notification, the
-    // whole window would be heard twice.
+                      palette::referenceWindowColor, parent) {
     // Creation order is stacking order: the disc lies beneath the texts and the fading line.
     createHeader();
     createDisc();

@@ -33,8 +33,8 @@ protected:
 } // namespace
 
 ReferenceWindow::ReferenceWindow(const QString& title, const QString& spokenName, QSize size,
-                                 const QColor& background, SaysItsName saysItsName, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), saysItsName_(saysItsName) {
+                                 const QColor& background, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     accessibility::install(*this);
     new PolishWhenUsed(*this);
     setWindowTitle(title);
@@ -67,11 +67,10 @@ void ReferenceWindow::setVisible(bool visible) {
         }
         setFocus(Qt::ActiveWindowFocusReason);
     }
+    // Orca presents the window, its name and its labels, as it takes the focus. A notification shown from
+    // inside it would make Orca present the whole window once more around it, so the window says nothing
+    // of itself.
     QDialog::setVisible(visible);
-    // Orca reads the window when it takes the focus, unless the click it made to open it reaches it late
-    // and makes it take the window in silence.
-    if (visible && saysItsName_ == SaysItsName::Yes)
-        accessibility::announce(*this, accessibleName());
 }
 
 // Texts, pictures and the band leave right-clicks to the window, so this one handler serves them all.

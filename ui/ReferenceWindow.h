@@ -11,11 +11,6 @@ namespace solvaren {
 class ReferenceWindow : public QDialog {
     Q_OBJECT
 public:
-    // Orca presents a window as it takes the focus, its labels included. A notification shown from inside
-    // the window makes Orca present the whole window once more around it, so only a window that must be
-    // named even when Orca takes it in silence says its name as it opens.
-    enum class SaysItsName : bool { No, Yes };
-
     void PopupMenu1Popup();
 
     void setVisible(bool visible) override;
@@ -23,13 +18,10 @@ public:
 protected:
     // The title is the X11 window's; a screen reader calls the window by its accessible name.
     ReferenceWindow(const QString& title, const QString& spokenName, QSize size, const QColor& background,
-                    SaysItsName saysItsName, QWidget* parent);
+                    QWidget* parent);
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    SaysItsName saysItsName_;
 };
 
 } // namespace solvaren

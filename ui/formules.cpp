@@ -93,8 +93,7 @@ FormulaLabel* makeFormula(const FormulaRow& row, QWidget* parent) {
 
 TFormuleForm::TFormuleForm(QWidget* parent)
     : ReferenceWindow(QStringLiteral("FormuleForm"), QStringLiteral("Formules"), QSize(722, 494),
-                      palette::referenceWindowColor, SaysItsName::Yes, parent) {
-    // Its sheet is long, and Orca taking it in silence would leave it unnamed.
+                      palette::referenceWindowColor, parent) {
     // Created bottom to top: the disc beneath every text, the band above everything.
     Image2 = new PictureBox(QStringLiteral(":/art/disc-formules.png"), this);
     Image2->setObjectName(QStringLiteral("Image2"));

@@ -287,9 +287,17 @@ def steps(s):
 
     s.review_on()
     s.review_find("Formules")
-    # Orca reads the window as it takes the focus, and the window says its name; when Orca's own click
-    # reaches the window late, Orca takes the window in silence and only the name is heard.
-    s.step("Orca click: Formules", lambda: keys("KP_Divide"), r"notification Formules", settle=2.0)
+    # Orca presents the sheet as it takes the focus: its name, then its lines from the top, once, and no
+    # notification presenting the window again around it.
+    opening = "Formules boîte de dialogue Calcul du métabolisme de base"
+    last = "Le niveau d' activité physique doit être estimé sur la moyenne d' une semaine"
+    s.speech.quiet(s.speech.mark(), seconds=0.3, timeout=3.0)
+    mark = s.speech.mark()
+    s.step("Orca click: Formules", lambda: keys("KP_Divide"), re.escape(opening) + ".*" + re.escape(last),
+           mark=mark)
+    heard = s.speech.quiet(mark, seconds=1.5)
+    s.check("the formula sheet is announced once, in order",
+            heard.count(opening) == 1 and heard.count(last) == 1 and "notification" not in heard, heard)
     s.review_on()
     sheet = s.review_lines("the formula sheet")
     said = " | ".join(sheet)

@@ -402,14 +402,9 @@ private slots:
         for (QDialog* window : {static_cast<QDialog*>(FormuleForm), static_cast<QDialog*>(ProposForm)}) {
             window->show();
             QCOMPARE(window->focusWidget(), window);
-            // The formula sheet also says its name; the About window leaves its presentation to the
-            // reader, which would otherwise read its credits twice.
-            if (window == FormuleForm) {
-                QTRY_COMPARE(announced(window), of(window)->text(QAccessible::Name));
-            } else {
-                QCoreApplication::processEvents();
-                QCOMPARE(announced(window), QString());
-            }
+            // Each leaves its presentation to the reader, which would otherwise read the whole window twice.
+            QCoreApplication::processEvents();
+            QCOMPARE(announced(window), QString());
             QVERIFY(of(window)->state().focusable);
             window->setFocus();
             QTRY_VERIFY(window->hasFocus());
