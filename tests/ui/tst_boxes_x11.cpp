@@ -165,16 +165,17 @@ private slots:
             environment.insert(QStringLiteral("XDG_CACHE_HOME"),
                                openboxHome_.filePath(QStringLiteral("cache")));
             openbox_.setProcessEnvironment(environment);
-            openbox_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            // openbox names itself on the root window before it has settled: a window mapped in between
+            // is dropped unmanaged. It runs its --startup command only once it manages windows, so that
+            // command's mark is what the test waits for, or openbox's end.
+            const QString ready = openboxHome_.filePath(QStringLiteral("ready"));
+            openbox_.start(QStringLiteral("openbox"),
+                           {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                            QStringLiteral("touch ") + ready});
             QVERIFY(openbox_.waitForStarted());
-            const auto managed = [] {
-                QProcess xprop;
-                xprop.start(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                xprop.waitForFinished(5000);
-                return xprop.readAllStandardOutput().contains("window id");
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(managed(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || openbox_.state() == QProcess::NotRunning, 60000);
+            QVERIFY2(openbox_.state() == QProcess::Running,
+                     qPrintable(QStringLiteral("openbox ended: ") + openbox_.readAllStandardError()));
         }
         WindowSet windows(year_month_day{year{2009}, month{6}, day{15}});
         QVERIFY(QTest::qWaitForWindowExposed(programform));
