@@ -54,20 +54,38 @@ void printError(const QString& line) {
     std::fputs(hint, stderr);
 }
 
+// An argument refused: an option neither the program nor Qt knows, or a word that is no option.
+void refuse(const QString& argument) {
+    if (argument.startsWith(QLatin1Char('-')))
+        printError(QStringLiteral("option inconnue : ") + argument);
+    else
+        printError(QStringLiteral("argument inattendu : ") + argument +
+                   QStringLiteral(" (le programme n'ouvre aucun fichier)"));
+}
+
+// An option as typed, without the value given with '=': "--style" of "--style=fusion".
+QString typedPart(const QString& argument) {
+    const qsizetype assign = argument.indexOf(QLatin1Char('='));
+    return assign < 0 ? argument : argument.left(assign);
+}
+
+// An option's name as the parser knows it, without its dashes.
+QString bareName(QString typed) {
+    while (typed.startsWith(QLatin1Char('-')))
+        typed.remove(0, 1);
+    return typed;
+}
+
 // The argument as the user typed it for an option the parser names without its dashes or value.
 QString typedOption(const QStringList& arguments, const QString& name) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        QString option = arguments[i];
+        const QString& option = arguments[i];
         if (option == QLatin1String("--"))
             break;
         if (!option.startsWith(QLatin1Char('-')))
             continue;
-        const qsizetype assign = option.indexOf(QLatin1Char('='));
-        const QString typed = assign < 0 ? option : option.left(assign);
-        option = typed;
-        while (option.startsWith(QLatin1Char('-')))
-            option.remove(0, 1);
-        if (option == name)
+        const QString typed = typedPart(option);
+        if (bareName(typed) == name)
             return typed;
     }
     return QLatin1Char('-') + name;
@@ -95,7 +113,7 @@ int answerCommandLine(int argc, const char* const argv[]) {
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            printError(QStringLiteral("option inconnue : ") + typedOption(arguments, unknown.first()));
+            refuse(typedOption(arguments, unknown.first()));
         } else {
             // The parser's only other refusals are a value given to an option that takes none and a value
             // missing after the last option, which needs one; its own message is English, so the option is
@@ -112,14 +130,10 @@ int answerCommandLine(int argc, const char* const argv[]) {
             QString valued;
             for (qsizetype i = 1; i < arguments.size() && valued.isEmpty(); ++i) {
                 const QString& argument = arguments[i];
-                const qsizetype assign = argument.indexOf(QLatin1Char('='));
-                if (!argument.startsWith(QLatin1Char('-')) || assign < 0)
+                if (!argument.startsWith(QLatin1Char('-')) || !argument.contains(QLatin1Char('=')))
                     continue;
-                QString name = argument.left(assign);
-                while (name.startsWith(QLatin1Char('-')))
-                    name.remove(0, 1);
-                if (isFlag(name))
-                    valued = argument.left(assign);
+                if (isFlag(bareName(typedPart(argument))))
+                    valued = typedPart(argument);
             }
             if (valued.isEmpty())
                 printError(QStringLiteral("l'option ") + arguments.last() +
@@ -130,8 +144,7 @@ int answerCommandLine(int argc, const char* const argv[]) {
         return 2;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("argument inattendu : ") + parser.positionalArguments().first() +
-                   QStringLiteral(" (le programme n'ouvre aucun fichier)"));
+        refuse(parser.positionalArguments().first());
         return 2;
     }
     if (parser.isSet(help)) {
@@ -148,11 +161,6 @@ int answerCommandLine(int argc, const char* const argv[]) {
 int refuseArgumentsLeft(int argc, const char* const argv[]) {
     if (argc < 2)
         return -1;
-    const QString left = QString::fromLocal8Bit(argv[1]);
-    if (left.startsWith(QLatin1Char('-')))
-        printError(QStringLiteral("option inconnue : ") + left);
-    else
-        printError(QStringLiteral("argument inattendu : ") + left +
-                   QStringLiteral(" (le programme n'ouvre aucun fichier)"));
+    refuse(QString::fromLocal8Bit(argv[1]));
     return 2;
 }

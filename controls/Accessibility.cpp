@@ -72,14 +72,6 @@ bool takeReaderPress(QWidget* widget) {
 // fraction of a second: a click later than this is the user's next press, heard the new value first.
 constexpr qint64 lateClickMs = 1000;
 
-bool takeClick(QWidget* widget) {
-    if (within(widget, readerPressProperty, lateClickMs))
-        return false;
-    const bool retry = QAccessible::isActive() && within(widget, mouseClickProperty, clickRetryMs);
-    widget->setProperty(mouseClickProperty, nowMs());
-    return !retry;
-}
-
 // What a window says without moving the focus: a plain object, no widget, so it has no place on screen and
 // draws nothing; one per window, made with it.
 // What is announced during one event is said as one notification, once the event is handled: Orca reads
@@ -683,7 +675,11 @@ bool followsClosingRightClick() {
 }
 
 bool takeMouseClick(QWidget* widget) {
-    return takeClick(widget);
+    if (within(widget, readerPressProperty, lateClickMs))
+        return false;
+    const bool retry = QAccessible::isActive() && within(widget, mouseClickProperty, clickRetryMs);
+    widget->setProperty(mouseClickProperty, nowMs());
+    return !retry;
 }
 
 } // namespace accessibility

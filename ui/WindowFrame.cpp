@@ -59,7 +59,7 @@ constexpr int answerBoundMs = 300;
 
 } // namespace
 
-WindowFrame::WindowFrame(QWindow& window, std::function<void(const QMargins&)> told)
+WindowFrame::WindowFrame(QWindow& window, std::function<void()> told)
     : QObject(&window), window_(window), told_(std::move(told)) {
     if (xcb_connection_t* connection = x11Connection()) {
         extentsAtom_ = atomNamed(connection, "_NET_FRAME_EXTENTS");
@@ -72,15 +72,15 @@ WindowFrame::~WindowFrame() {
         application->removeNativeEventFilter(this);
 }
 
-QMargins WindowFrame::askBeforeMapping() {
+void WindowFrame::askBeforeMapping() {
     xcb_connection_t* connection = x11Connection();
     if (!connection)
-        return frame_;
+        return;
     const auto window = static_cast<xcb_window_t>(window_.winId());
     const xcb_window_t root = rootOf(connection, window);
     const xcb_atom_t request = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
     if (request == XCB_ATOM_NONE || !managerAnswers(connection, root, request))
-        return frame_;
+        return;
 
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -98,12 +98,9 @@ QMargins WindowFrame::askBeforeMapping() {
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     answered_ = [&loop] { loop.quit(); };
-    waiting_ = true;
     bound.start(answerBoundMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    waiting_ = false;
     answered_ = nullptr;
-    return frame_;
 }
 
 QMargins WindowFrame::readFrame() const {
@@ -131,12 +128,13 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
         extentsAtom_ == XCB_ATOM_NONE)
         return false;
     const QMargins told = readFrame();
-    if (waiting_ && answered_)
+    const bool asked = bool(answered_);
+    if (asked)
         answered_();
     if (told != frame_) {
         frame_ = told;
-        if (told_ && !waiting_)
-            told_(frame_);
+        if (told_ && !asked)
+            told_();
     }
     return false;
 }

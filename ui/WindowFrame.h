@@ -14,8 +14,8 @@ namespace solvaren {
 // _NET_FRAME_EXTENTS. Without X11 or a manager nothing is ever told, and the frame stays empty.
 class WindowFrame final : public QObject, public QAbstractNativeEventFilter {
 public:
-    // `told` is called with the frame each time the manager tells a different one.
-    WindowFrame(QWindow& window, std::function<void(const QMargins&)> told);
+    // `told` is called each time the manager tells a frame other than the one it told before.
+    WindowFrame(QWindow& window, std::function<void()> told);
     ~WindowFrame() override;
 
     WindowFrame(const WindowFrame&) = delete;
@@ -24,7 +24,7 @@ public:
     // Asks the manager, before the window is mapped, which frame it will put around it, and waits for its
     // answer, a moment at most. A manager that does not take such requests tells the frame only once it
     // has mapped the window.
-    QMargins askBeforeMapping();
+    void askBeforeMapping();
 
     QMargins frame() const { return frame_; }
 
@@ -34,11 +34,11 @@ private:
     QMargins readFrame() const;
 
     QWindow& window_;
-    std::function<void(const QMargins&)> told_;
+    std::function<void()> told_;
     QMargins frame_;
     // The atom that names _NET_FRAME_EXTENTS, asked of the server once.
     quint32 extentsAtom_ = 0;
-    bool waiting_ = false;
+    // Set while the frame is asked before the mapping: ends that wait.
     std::function<void()> answered_;
 };
 

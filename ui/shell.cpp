@@ -160,7 +160,7 @@ protected:
             // A window manager that answers is asked for the frame before the box is mapped, so that it
             // appears where it stays; another tells its frame once it has mapped the box, which is then
             // centred again.
-            frame_ = new WindowFrame(*window, [this](const QMargins&) { centre(); });
+            frame_ = new WindowFrame(*window, [this] { centre(); });
             frame_->askBeforeMapping();
         }
         centre();

@@ -61,7 +61,6 @@ using IppMessage = std::unique_ptr<ipp_t, IppDelete>;
 
 // Why a request came back without an answer.
 enum class Trouble {
-    None,
     Ending,     // the program is ending
     NoAnswer,   // nothing came in time, or the connection broke off before an answer began
     Garbled,    // an answer began that is no HTTP answer or no whole IPP message
@@ -113,6 +112,15 @@ private:
     }
     static ssize_t readAnswer(void* connection, ipp_uchar_t* buffer, size_t bytes);
     bool sendDocument(QFile& document);
+    // Waits a step at a time until the service has sent something, or the connection broke off; false when
+    // the run is not to wait any longer.
+    bool awaitData() {
+        while (!httpWait(http_, waitStepMs)) {
+            if (!goOn())
+                return false;
+        }
+        return true;
+    }
 
     const std::function<bool()>& meanwhile_;
     http_t* http_ = nullptr;
@@ -210,10 +218,8 @@ IppMessage ServiceConnection::ask(ipp_t* request, const char* resource, QFile* d
     sentWhole_ = true;
 
     // The answer begins, or the connection broke off: a read of no byte at all.
-    while (!httpWait(http_, waitStepMs)) {
-        if (!goOn())
-            return nullptr;
-    }
+    if (!awaitData())
+        return nullptr;
     char first = 0;
     if (httpGetReady(http_) == 0 && ::recv(httpGetFd(http_), &first, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
         return nullptr;
@@ -247,12 +253,8 @@ IppMessage ServiceConnection::ask(ipp_t* request, const char* resource, QFile* d
 
 ssize_t ServiceConnection::readAnswer(void* connection, ipp_uchar_t* buffer, size_t bytes) {
     ServiceConnection& service = *static_cast<ServiceConnection*>(connection);
-    if (!service.goOnWhenDue())
+    if (!service.goOnWhenDue() || !service.awaitData())
         return -1;
-    while (!httpWait(service.http_, waitStepMs)) {
-        if (!service.goOn())
-            return -1;
-    }
     return httpRead2(service.http_, reinterpret_cast<char*>(buffer), bytes);
 }
 
@@ -309,7 +311,6 @@ Status failureOf(const ServiceConnection& service, std::string& reason) {
     case Trouble::HttpRefusal:
         reason = refusalReason(service.httpStatus());
         return Status::Refused;
-    case Trouble::None:
     case Trouble::NoAnswer:
         break;
     }
